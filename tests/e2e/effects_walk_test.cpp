@@ -2,6 +2,11 @@
 // start-up is over, and a refinery's income at a turn start shows its coins in the running battle.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,8 +14,6 @@
 #include "engine/scene/scene_node.h"
 #include "game/core/game.h"
 #include "game/core/scene_game_view.h"
-#include "game/level/help_icons.h"
-#include "game/level/scene_level_presenter.h"
 #include "game/level/turn_start_queue.h"
 #include "game/units/unit_catalogue.h"
 #include "game/units/unit_class_table.h"
@@ -18,41 +21,30 @@
 namespace e2e {
 namespace {
 
-// Every name the battle's code hands to the scene for an effect it places or clones: the units' deaths,
-// shots, splashes, resupply and build flashes, the structures' fireworks, the turn start's coins, the help
-// icons' burst and the reach marker. The weapons' and the engineer's effects come from the class table.
-std::vector<std::string> EffectsTheGameAsksFor() {
-    std::vector<std::string> names = {
-        game::kIncomeCoinsEffect,
-        "Particles/Combo_chard",
-        "Particles/ComboExplosion_airbourne1",
-        "Particles/ComboExplosion_airbourne2",
-        "Particles/ComboExplosion_airbourne3",
-        "Particles/ComboExplosion_water1",
-        "Particles/ComboExplosion_ground1",
-        "Particles/ComboExplosion_ground2",
-        "Particles/ComboExplosion_ground3",
-        "Particles/Combo_resupply",
-        "Particles/Combo_splash_small",
-        "Particles/tank_track_smoke",
-        "Particles/BloodSplatSmall",
-        "Particles/Ricochet",
-        "Particles/ComboExplosion_missile",
-        "Particles/ComboExplosion_grenade",
-        "Particles/ComboExplosion_barrage",
-        "Particles/Combo_Unit_build",
-        "Particles/Combo_fireworks_red",
-        "Particles/Combo_fireworks_green",
-        "Particles/Combo_fireworks_yellow",
-        game::kHelpIconEffect,
-        game::kReachMarkerEffect,
-    };
+// Every name the game's code hands to the scene for an effect it places or clones, read from its sources so
+// that a name added there is checked without being listed here: every "Particles/..." literal under src/ (the
+// units' deaths, shots, splashes, resupply and build flashes, the structures' fireworks, the turn start's coins,
+// the help icons' burst, the reach marker, the weapons' and the engineer's effects of the class table).
+std::set<std::string> EffectsTheGameAsksFor() {
+    std::set<std::string> names;
+    const std::regex literal("\"(Particles/[A-Za-z0-9_]+)\"");
+    const std::string sources = std::string(TINMARCH_SOURCE_DIR) + "/src";
+    for (const auto& file : std::filesystem::recursive_directory_iterator(sources)) {
+        const std::string extension = file.path().extension().string();
+        if (extension != ".cpp" && extension != ".h") continue;
+        std::ifstream in(file.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), literal); it != std::sregex_iterator(); ++it) {
+            names.insert((*it)[1].str());
+        }
+    }
+    // The class table's names too, in case a row comes to hold one that no literal spells.
     for (const game::UnitDescriptor& row : game::UnitCatalogue()) {
         const game::UnitClassRow& classRow = game::GetUnitClassRow(row.type);
         for (const char* effect : classRow.weapon.effects) {
-            if (effect != nullptr) names.emplace_back(effect);
+            if (effect != nullptr) names.emplace(effect);
         }
-        if (classRow.suction.effect != nullptr) names.emplace_back(classRow.suction.effect);
+        if (classRow.suction.effect != nullptr) names.emplace(classRow.suction.effect);
     }
     return names;
 }
@@ -73,7 +65,8 @@ TEST(EffectsWalk, EveryEffectTheGameAsksForIsKnownAfterStartUp) {
         }
     }),
               0);
-    EXPECT_GT(asked, 0);
+    // The sources name about thirty; far fewer means the scan lost its way.
+    EXPECT_GE(asked, 20);
     std::string list;
     for (const std::string& name : missing) list += " \"" + name + "\"";
     EXPECT_TRUE(missing.empty()) << "effects the game asks for and cannot find:" << list;
