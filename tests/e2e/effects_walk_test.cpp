@@ -17,6 +17,7 @@
 #include "game/level/turn_start_queue.h"
 #include "game/units/unit_catalogue.h"
 #include "game/units/unit_class_table.h"
+#include "support/build_paths.h"
 
 namespace e2e {
 namespace {
@@ -28,7 +29,7 @@ namespace {
 std::set<std::string> EffectsTheGameAsksFor() {
     std::set<std::string> names;
     const std::regex literal("\"(Particles/[A-Za-z0-9_]+)\"");
-    const std::string sources = std::string(TINMARCH_SOURCE_DIR) + "/src";
+    const std::string sources = testsupport::SourceDir() + "/src";
     for (const auto& file : std::filesystem::recursive_directory_iterator(sources)) {
         const std::string extension = file.path().extension().string();
         if (extension != ".cpp" && extension != ".h") continue;

@@ -13,6 +13,7 @@
 #include "engine/core/int_rect.h"
 
 #include "e2e/picture_check.h"
+#include "support/build_paths.h"
 
 namespace e2e {
 namespace {
@@ -145,7 +146,7 @@ std::vector<PictureControl> SettingsControls() {
 
 Picture Shot(const std::string& name) {
     Picture picture;
-    EXPECT_TRUE(ReadPicture(std::string(TINMARCH_SOURCE_DIR) + "/tests/data/e2e/" + name, picture)) << name;
+    EXPECT_TRUE(ReadPicture(testsupport::SourceDir() + "/tests/data/e2e/" + name, picture)) << name;
     return picture;
 }
 

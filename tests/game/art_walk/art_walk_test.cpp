@@ -11,6 +11,7 @@
 
 #include "../screens/screen_fixture.h"
 #include "render_gl/render_test_fixture.h"
+#include "support/build_paths.h"
 #include "support/zip_writer.h"
 #include "art_walk.h"
 #include "datacheck/data_check.h"
@@ -71,8 +72,8 @@ std::vector<std::string> CastNames(const std::vector<std::uint8_t>& list) {
 
 std::map<std::string, std::vector<std::uint8_t>> ShippedEntries() {
     std::map<std::string, std::vector<std::uint8_t>> entries;
-    auto archive = datacheck::OpenArchiveFile(TINMARCH_DATASET_ARCHIVE);
-    EXPECT_NE(archive, nullptr) << TINMARCH_DATASET_ARCHIVE;
+    auto archive = datacheck::OpenArchiveFile(testsupport::DatasetArchive());
+    EXPECT_NE(archive, nullptr) << testsupport::DatasetArchive();
     if (archive == nullptr) return entries;
     for (std::uint32_t i = 0; i < archive->EntryCount(); ++i) {
         std::uint32_t size = 0;
@@ -134,7 +135,7 @@ protected:
         for (const auto& [name, bytes] : entries) writer.Add(name, std::string(bytes.begin(), bytes.end()), 0);
         archiveBytes = writer.Build().bytes;
         // The program's own texts (floating texts, labels) name icons too.
-        const std::string sources = std::string(TINMARCH_SOURCE_DIR) + "/src";
+        const std::string sources = testsupport::SourceDir() + "/src";
         for (const auto& file : std::filesystem::recursive_directory_iterator(sources)) {
             if (file.path().extension() != ".cpp") continue;
             std::ifstream in(file.path(), std::ios::binary);

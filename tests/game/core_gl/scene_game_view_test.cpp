@@ -32,6 +32,7 @@
 #include "game/core/engine_platform.h"
 #include "game/units/unit_assets.h"
 #include "render_gl/engine_service_fixture.h"
+#include "support/build_paths.h"
 #include "support/temp_folder.h"
 #include "sys/gpu_test_hooks.h"
 #include "cnt_writer.h"
@@ -326,7 +327,7 @@ TEST_F(UnitSceneTest, ASmallBattleWithAShotInFlightMatchesTheStoredPicture) {
     const std::vector<std::uint8_t> picture = DrawFrame();
     ASSERT_EQ(picture.size(), static_cast<std::size_t>(kWidth * kHeight * 4));
 
-    const std::string path = std::string(TINMARCH_SOURCE_DIR) + "/tests/data/core/small_battle.png";
+    const std::string path = testsupport::SourceDir() + "/tests/data/core/small_battle.png";
     if (std::getenv("TINMARCH_WRITE_GOLDEN") != nullptr) {
         std::vector<std::uint8_t> bgra(picture.size());
         for (std::size_t i = 0; i < picture.size(); i += 4) {
@@ -440,11 +441,11 @@ protected:
         ASSERT_NO_FATAL_FAILURE(SceneGameViewTest::SetUp());
         FreeUnitAssets();
         // The generated entries of the built archive (a sanitizer build copies it without staging files).
-        std::ifstream list(std::string(TINMARCH_SOURCE_DIR) + "/tools/src/modelgen_entries.txt");
+        std::ifstream list(testsupport::SourceDir() + "/tools/src/modelgen_entries.txt");
         std::map<std::string, std::string> wanted;  // upper-cased -> as written
         for (std::string entry; std::getline(list, entry);) wanted[Upper(entry)] = entry;
         engine::PosixZipArchive archive;
-        ASSERT_EQ(archive.Open(TINMARCH_DATASET_ARCHIVE), 1);
+        ASSERT_EQ(archive.Open(testsupport::DatasetArchive()), 1);
         std::size_t written = 0;
         for (std::uint32_t i = 0; i < archive.EntryCount(); ++i) {
             const auto found = wanted.find(Upper(std::string(archive.EntryName(i))));

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/platform/archive_set.h"
+#include "support/build_paths.h"
 #include "support/commander.h"
 #include "engine/platform/data_folders.h"
 #include "engine/platform/posix_zip_archive.h"
@@ -130,7 +131,7 @@ private:
 inline std::vector<std::string> ShippedLevels() {
     std::vector<std::string> folders;
     engine::PosixZipArchive archive;
-    if (archive.Open(TINMARCH_DATASET_ARCHIVE) != 1) return folders;
+    if (archive.Open(testsupport::DatasetArchive()) != 1) return folders;
     const std::string suffix = "/MAP.CNT";
     for (std::uint32_t i = 0; i < archive.EntryCount(); ++i) {
         const std::string name(archive.EntryName(i));
@@ -164,7 +165,7 @@ protected:
         FreeUnitAssets();
         // The archive mounted as the game mounts it; the loose files of the data folder come after it.
         auto archive = std::make_unique<engine::PosixZipArchive>();
-        ASSERT_EQ(archive->Open(TINMARCH_DATASET_ARCHIVE), 1);
+        ASSERT_EQ(archive->Open(testsupport::DatasetArchive()), 1);
         ASSERT_TRUE(archives.Mount(std::move(archive), "MainWad"));
         previousArchives = engine::GetActiveArchiveSet();
         engine::SetActiveArchiveSet(&archives);

@@ -4,6 +4,7 @@
 // announcer's walkers; no unit asks its model for an animation its class waits on that the model lacks; and
 // the whole battle of two mixed sides, played on a stepped clock, ends with no unit busy for more than 30 s.
 #include "shipped_battle_fixture.h"
+#include "support/build_paths.h"
 #include "sys/gpu_test_hooks.h"
 
 namespace core_test {
@@ -174,7 +175,7 @@ protected:
 };
 
 std::string SourceFile(const std::string& path) {
-    std::ifstream in(std::string(TINMARCH_SOURCE_DIR) + "/tests/data/" + path, std::ios::binary);
+    std::ifstream in(testsupport::SourceDir() + "/tests/data/" + path, std::ios::binary);
     EXPECT_TRUE(in) << path;
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

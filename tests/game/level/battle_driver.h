@@ -26,6 +26,7 @@
 #include "game/level/saved_battle.h"
 #include "game/level/turn_start_queue.h"
 #include "level_fakes.h"
+#include "support/build_paths.h"
 
 namespace level_test {
 
@@ -55,7 +56,7 @@ inline DriverSetup SetupOf(int gameMode, std::uint32_t options = 0, std::uint32_
 
 // The text of a file of the test data.
 inline std::string TestDataFile(const std::string& path) {
-    std::ifstream in(std::string(TINMARCH_SOURCE_DIR) + "/tests/data/" + path, std::ios::binary);
+    std::ifstream in(testsupport::SourceDir() + "/tests/data/" + path, std::ios::binary);
     EXPECT_TRUE(in) << path;
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -82,7 +83,7 @@ public:
             WriteLevel(data_, name, TestDataFile("levels/" + name + "/GameMap.src"),
                        TestDataFile("levels/" + name + "/Mission.TXT").c_str());
         }
-        const std::string script = std::string(TINMARCH_SOURCE_DIR) + "/tests/data/levels/" + name + "/Script.TXT";
+        const std::string script = testsupport::SourceDir() + "/tests/data/levels/" + name + "/Script.TXT";
         if (setup.mapSource.empty() && std::ifstream(script)) {
             EXPECT_TRUE(data_.Write("Levels/" + name + "/Script.TXT", TestDataFile("levels/" + name + "/Script.TXT")));
         }

@@ -20,6 +20,7 @@
 #include "game/screens/hud_zones.h"
 #include "game/screens/message_banner.h"
 #include "game/screens/unit_panel.h"
+#include "support/build_paths.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ std::uint32_t MakeSheet(int width, int height, std::uint32_t seed) {
     });
 }
 
-std::string GoldenPath() { return std::string(TINMARCH_SOURCE_DIR) + "/tests/data/screens/hud_golden.png"; }
+std::string GoldenPath() { return testsupport::SourceDir() + "/tests/data/screens/hud_golden.png"; }
 
 class HudGoldenTest : public targettest::RenderTargetTest, public screens_test::BattleKit {
 protected:

@@ -34,6 +34,7 @@
 #include "game/units/unit_tables.h"
 #include "game/units/unit_team.h"
 #include "game/units/unit_view.h"
+#include "support/build_paths.h"
 #include "support/temp_folder.h"
 
 namespace units_test {
@@ -569,7 +570,7 @@ inline std::string TerracedSource(int targetLevels) {
 
 // The text of one of the project's unit tables.
 inline std::string ProjectTable(const char* name) {
-    std::ifstream in(std::string(TINMARCH_SOURCE_DIR) + "/data/Units/" + name, std::ios::binary);
+    std::ifstream in(testsupport::SourceDir() + "/data/Units/" + name, std::ios::binary);
     EXPECT_TRUE(in) << name;
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

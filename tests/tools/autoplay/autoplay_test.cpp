@@ -31,6 +31,7 @@
 #include "game/teams/team.h"
 #include "game/teams/team_manager.h"
 #include "game/units/unit.h"
+#include "support/build_paths.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ constexpr int kWinDays = 40;
 class ShippedData {
 public:
     ShippedData() {
-        auto archive = datacheck::OpenArchiveFile(TINMARCH_DATASET_ARCHIVE);
+        auto archive = datacheck::OpenArchiveFile(testsupport::DatasetArchive());
         opened_ = archive != nullptr && archives_.Mount(std::move(archive), "MainWad");
         engine::SetActiveArchiveSet(&archives_);
         engine::SetBaseFolderNarrow("/nonexistent/autoplay-test");

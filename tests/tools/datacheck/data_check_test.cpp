@@ -17,6 +17,7 @@
 #include "engine/platform/zip_archive.h"
 #include "game/battle/hex_map_file.h"
 #include "game/battle/hex_map_writer.h"
+#include "support/build_paths.h"
 #include "support/sound_fixtures.h"
 #include "support/zip_writer.h"
 
@@ -29,8 +30,8 @@ using Entries = std::vector<std::pair<std::string, std::string>>;
 const Entries& Shipped() {
     static const Entries entries = [] {
         Entries out;
-        auto archive = datacheck::OpenArchiveFile(TINMARCH_DATASET_ARCHIVE);
-        EXPECT_NE(archive, nullptr) << TINMARCH_DATASET_ARCHIVE;
+        auto archive = datacheck::OpenArchiveFile(testsupport::DatasetArchive());
+        EXPECT_NE(archive, nullptr) << testsupport::DatasetArchive();
         if (archive == nullptr) return out;
         for (std::uint32_t i = 0; i < archive->EntryCount(); ++i) {
             std::uint32_t size = 0;
@@ -467,7 +468,7 @@ TEST(DataCheck, TheCodesCellsAreTheMapsEntries) {
     Replace(map, "GUI/ButtonBits, 210, 354, 70, 70, button_icon.3,", "GUI/ButtonBits, 211, 354, 70, 70, button_icon.3,");
     Replace(map, "GUI/ingameUi, 384, 120, 32, 32, small_icon.12,", "GUI/ingameUi, 384, 121, 32, 32, small_icon.12,");
     Replace(map, "GUI/ButtonBits, 280, 790, 52, 52, large_icon.5,", "GUI/ButtonBits, 280, 790, 51, 52, large_icon.5,");
-    auto archive = datacheck::OpenArchiveFile(TINMARCH_DATASET_ARCHIVE);
+    auto archive = datacheck::OpenArchiveFile(testsupport::DatasetArchive());
     ASSERT_NE(archive, nullptr);
     DataCheck check(std::move(archive));
     check.CheckArt(map);

@@ -14,6 +14,7 @@
 #include "engine/image/png_decoder.h"
 #include "engine/platform/zip_archive.h"
 #include "game/core/game_resources.h"
+#include "support/build_paths.h"
 #include "support/null_render_target.h"
 #include "support/screen_fonts.h"
 
@@ -50,7 +51,7 @@ public:
 class InlineIcons : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto archive = datacheck::OpenArchiveFile(TINMARCH_DATASET_ARCHIVE);
+        auto archive = datacheck::OpenArchiveFile(testsupport::DatasetArchive());
         ASSERT_NE(archive, nullptr);
         for (std::uint32_t i = 0; i < archive->EntryCount(); ++i) {
             std::uint32_t size = 0;

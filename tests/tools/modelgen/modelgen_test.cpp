@@ -25,6 +25,7 @@
 #include "modelgen/mesh_kit.h"
 #include "modelgen/model_output.h"
 #include "modelgen/unit_models.h"
+#include "support/build_paths.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ using modelgen::MeshKit;
 
 // The soldier's poses and actions from the data's source.
 modelgen::PoseBook SoldierPoses() {
-    modelgen::ModelOutput out("", TINMARCH_SOURCE_DIR "/data", true);
+    modelgen::ModelOutput out("", testsupport::SourceDir() + "/data", true);
     modelgen::PoseBook book = modelgen::ReadPoses(out);
     EXPECT_TRUE(out.Faults().empty());
     return book;
@@ -120,7 +121,7 @@ TEST_F(ModelgenTest, ShapesFaceOutward) {
 // The soldier's file: 16 bones, bone sets within 40, and skin matrices that are
 // inverse(F0) x Fk of the posed bones at every frame asked for (the run among them moves the legs).
 TEST_F(ModelgenTest, SoldierSkinReadsBackAsPosed) {
-    modelgen::ModelOutput out(folder_.string(), TINMARCH_SOURCE_DIR "/data", false);
+    modelgen::ModelOutput out(folder_.string(), testsupport::SourceDir() + "/data", false);
     modelgen::WriteSwatches(out);
     modelgen::WriteSoldier(out, SoldierPoses(), game::UT_GRUNT);
     ASSERT_TRUE(out.Faults().empty()) << out.Faults().front();

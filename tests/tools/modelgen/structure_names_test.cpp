@@ -10,13 +10,14 @@
 #include "game/level/scene_structure_presenter.h"
 #include "modelgen/model_output.h"
 #include "modelgen/structure_models.h"
+#include "support/build_paths.h"
 
 namespace {
 
 bool Holds(const std::set<std::string>& entries, const std::string& name) { return entries.count(name) != 0; }
 
 TEST(StructureNames, ModelgenWritesEachTypesModelUnderTheGamesNameAndTint) {
-    modelgen::ModelOutput out("", TINMARCH_SOURCE_DIR "/data", true);
+    modelgen::ModelOutput out("", testsupport::SourceDir() + "/data", true);
     modelgen::WriteStructures(out);
     EXPECT_TRUE(out.Faults().empty());
     for (int type = 1; type <= 11; ++type) {

@@ -14,13 +14,14 @@
 #include "sfx/synth.h"
 #include "sfx/text.h"
 #include "sfx/tracker.h"
+#include "support/build_paths.h"
 
 namespace {
 
 using namespace sfx;
 namespace fs = std::filesystem;
 
-const std::string kSound = TINMARCH_SOURCE_DIR "/data/Sound";
+const std::string kSound = testsupport::SourceDir() + "/data/Sound";
 
 std::set<std::string> Stems(const std::string& folder) {
     std::set<std::string> out;

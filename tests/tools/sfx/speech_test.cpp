@@ -8,6 +8,7 @@
 
 #include "sfx/speech.h"
 #include "sfx/text.h"
+#include "support/build_paths.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ TEST(Speech, AMissingSpeechProgramIsNamedWithItsPackage) {
 // setting that espeak-ng ignores would repeat another pack's), each pack's finished line differs, and the same
 // settings give the same bytes.
 TEST(Speech, EachPacksSettingsSpeakDifferentlyAndRepeatably) {
-    const auto packs = ParseSpeech(ReadFile(TINMARCH_SOURCE_DIR "/data/Sound/speech.txt"), "speech.txt");
+    const auto packs = ParseSpeech(ReadFile(testsupport::SourceDir() + "/data/Sound/speech.txt"), "speech.txt");
     ASSERT_EQ(packs.size(), 6u);
     std::set<std::string> voices;
     std::set<std::string> files;

@@ -31,6 +31,7 @@
 #include "game/screens/program_screens.h"
 #include "game/screens/speech_picker_zone.h"
 #include "game/screens/screen_fixture.h"
+#include "support/build_paths.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ public:
 class ShippedScreensTest : public ::testing::Test, public screens_test::ScreenKit {
 protected:
     ShippedScreensTest() {
-        auto archive = datacheck::OpenArchiveFile(TINMARCH_DATASET_ARCHIVE);
+        auto archive = datacheck::OpenArchiveFile(testsupport::DatasetArchive());
         opened_ = archive != nullptr && archives_.Mount(std::move(archive), "MainWad");
         engine::SetActiveArchiveSet(&archives_);
         engine::SetBaseFolderNarrow("/nonexistent/shipped-screens-test");
@@ -106,7 +107,7 @@ protected:
         registry.DestroyZones();
         engine::SetActiveArchiveSet(nullptr);
     }
-    void SetUp() override { ASSERT_TRUE(opened_) << TINMARCH_DATASET_ARCHIVE; }
+    void SetUp() override { ASSERT_TRUE(opened_) << testsupport::DatasetArchive(); }
 
     static engine::ListBox& ListOf(game::Zone& zone, int id) {
         return *dynamic_cast<engine::ListBox*>(zone.GetWindow()->FindControl(id));

@@ -17,6 +17,7 @@
 #include "game/core/game_sound_bank.h"
 #include "game/core/player_profile.h"
 #include "game/core/sound_backend.h"
+#include "support/build_paths.h"
 #include "support/loopback_test.h"
 
 namespace {
@@ -56,7 +57,7 @@ private:
 class ShippedSoundTest : public testsupport::LoopbackTest<> {
 protected:
     ShippedSoundTest() {
-        auto archive = datacheck::OpenArchiveFile(TINMARCH_DATASET_ARCHIVE);
+        auto archive = datacheck::OpenArchiveFile(testsupport::DatasetArchive());
         opened_ = archive != nullptr && archives_.Mount(std::move(archive), "MainWad");
         engine::SetActiveArchiveSet(&archives_);
         engine::SetBaseFolderNarrow("/nonexistent/sound-bank-test");
@@ -68,7 +69,7 @@ protected:
 
     void SetUp() override {
         LoopbackTest::SetUp();
-        ASSERT_TRUE(opened_) << TINMARCH_DATASET_ARCHIVE;
+        ASSERT_TRUE(opened_) << testsupport::DatasetArchive();
         bank_ = std::make_unique<game::GameSoundBank>(backend_);
         bank_->Load();
     }

@@ -8,6 +8,7 @@
 
 #include "engine/platform/script_reader.h"
 #include "game/core/string_table.h"
+#include "support/build_paths.h"
 #include "textkeys/key_inventory.h"
 #include "textkeys/locale_check.h"
 #include "textkeys/locale_source.h"
@@ -24,7 +25,7 @@ std::string ReadFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-const std::string kGlobalSource = std::string(TINMARCH_SOURCE_DIR) + "/data/Locale/eng.txt";
+const std::string kGlobalSource = testsupport::SourceDir() + "/data/Locale/eng.txt";
 
 std::vector<LocaleEntry> Parse(const std::string& source) {
     std::vector<LocaleEntry> entries;
@@ -90,7 +91,7 @@ TEST(LocaleCheck, TheRoundTripCatchesTextsTheTableReadsDifferently) {
 }
 
 TEST(LocaleCheck, RemovingOneTextFailsNamingItsKey) {
-    const textkeys::Inventory inventory = textkeys::ScanProject(TINMARCH_SOURCE_DIR);
+    const textkeys::Inventory inventory = textkeys::ScanProject(testsupport::SourceDir());
     ASSERT_TRUE(inventory.faults.empty()) << inventory.faults.front();
     std::set<std::string> keys;
     for (const auto& [key, where] : inventory.keys) keys.insert(key);
@@ -115,7 +116,7 @@ TEST(LocaleCheck, RemovingOneTextFailsNamingItsKey) {
 }
 
 TEST(LocaleCheck, EveryShippedTextIsAskedForAndALeftoverTextFailsNamingItsLine) {
-    const textkeys::Inventory inventory = textkeys::ScanProject(TINMARCH_SOURCE_DIR);
+    const textkeys::Inventory inventory = textkeys::ScanProject(testsupport::SourceDir());
     std::set<std::string> keys;
     for (const auto& [key, where] : inventory.keys) keys.insert(key);
     std::vector<LocaleEntry> entries = Parse(ReadFile(kGlobalSource));

@@ -18,6 +18,7 @@
 #include "game/screens/game_screens.h"
 #include "game/units/unit_catalogue.h"
 #include "game/units/unit_texts.h"
+#include "support/build_paths.h"
 #include "textkeys/key_inventory.h"
 
 namespace text_walk {
@@ -48,7 +49,7 @@ private:
 };
 
 inline const textkeys::Inventory& ProjectInventory() {
-    static const textkeys::Inventory inventory = textkeys::ScanProject(TINMARCH_SOURCE_DIR);
+    static const textkeys::Inventory inventory = textkeys::ScanProject(testsupport::SourceDir());
     return inventory;
 }
 
@@ -57,7 +58,7 @@ protected:
     static constexpr const char* kCampaign = "Campaigns/standard";
 
     void SetUp() override {
-        std::unique_ptr<engine::ZipArchive> archive = datacheck::OpenArchiveFile(TINMARCH_DATASET_ARCHIVE);
+        std::unique_ptr<engine::ZipArchive> archive = datacheck::OpenArchiveFile(testsupport::DatasetArchive());
         ASSERT_NE(archive, nullptr);
         mounted = std::make_unique<datacheck::DataCheck>(std::move(archive));
         texts.table.Init();

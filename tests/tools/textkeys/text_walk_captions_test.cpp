@@ -9,6 +9,7 @@
 #include "engine/platform/posix_zip_archive.h"
 #include "engine/platform/script_reader.h"
 #include "game/core/string_table.h"
+#include "support/build_paths.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ class CaptionWalk : public core_test::GameTest {
 protected:
     void SetUp() override {
         engine::PosixZipArchive archive;
-        ASSERT_EQ(archive.Open(TINMARCH_DATASET_ARCHIVE), 1);
+        ASSERT_EQ(archive.Open(testsupport::DatasetArchive()), 1);
         std::unique_ptr<std::uint8_t[]> bytes;
         std::uint32_t size = 0;
         ASSERT_EQ(archive.FindEntry("Locale/eng.txt", bytes, size), 1);
