@@ -145,12 +145,18 @@ std::string AddEpilogue(std::string& text, ShaderStage stage, bool alphaTest) {
             "    gl_Position.y = -gl_Position.y;\n"
             "    gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;\n";
     } else if (alphaTest) {
-        // Alpha test (c255.x enables, c255.y is the reference 0-255), compare function GREATEREQUAL.
+        // Alpha test (c255.x enables, c255.y is the reference 0-255), compare function GREATEREQUAL. It is
+        // compiled in only when the draw tests alpha: a shader that may discard keeps the rasteriser from
+        // testing depth before shading.
+        text += "#ifdef ";
+        text += kAlphaTestDefine;
         text +=
+            "\n"
             "    if (psr.c255.x != 0.0 && floor(clamp(o_COLOR0.a, 0.0, 1.0) * 255.0 + 0.5) < psr.c255.y)\n"
             "    {\n"
             "        discard;\n"
-            "    }\n";
+            "    }\n"
+            "#endif\n";
     }
     text += "}\n";
     return {};

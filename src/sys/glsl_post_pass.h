@@ -29,8 +29,12 @@ std::string RewriteRegisterBlock(std::string& text, ShaderStage stage, const std
 
 // Renames the translated entry point and adds a `main` that calls it and then runs the stage's epilogue:
 // the D3D9 clip-space emulation for vertex shaders, the alpha test on `o_COLOR0` for pixel shaders when
-// `alphaTest`. Returns an error text when the entry point is not found.
+// `alphaTest`. The alpha test is compiled only where kAlphaTestDefine is defined (see LinkShaderPair).
+// Returns an error text when the entry point is not found.
 std::string AddEpilogue(std::string& text, ShaderStage stage, bool alphaTest);
+
+// The macro that compiles a pixel shader's alpha test in.
+constexpr const char* kAlphaTestDefine = "TINMARCH_ALPHA_TEST";
 
 // The name the translated entry point gets; `main` calls it first.
 constexpr const char* kTranslatedEntryPoint = "hlsl_main";

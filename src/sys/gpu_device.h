@@ -220,6 +220,7 @@ private:
     void ApplyBlend();
     void ApplyCull();
     void UpdateAlphaTestRegister();
+    bool AlphaTestOn() const;
     void WriteRegister(int file, std::uint32_t index, const GpuFloat4& value);
     bool BindFramebuffer();
     void AttachSurface(std::uint32_t target, std::uint32_t attachment, GpuSurface* surface);
@@ -286,7 +287,14 @@ private:
     bool attributesInstanced_ = false;
     std::uint32_t enabledAttributes_ = 0;
     std::uint32_t currentProgram_ = 0;
-    std::map<std::pair<const GpuShader*, const GpuShader*>, Program> programs_;
+    // Keyed by the pair and whether the pixel shader's alpha test is compiled in.
+    struct ProgramKey {
+        const GpuShader* vertex = nullptr;
+        const GpuShader* pixel = nullptr;
+        bool alphaTest = false;
+        auto operator<=>(const ProgramKey&) const = default;
+    };
+    std::map<ProgramKey, Program> programs_;
     int linkFailures_ = 0;
     std::string lastLinkError_;
 

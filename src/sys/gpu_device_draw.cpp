@@ -155,7 +155,7 @@ void GpuShader::DeleteGl() { device_->ForgetShader(this); }
 
 void GpuDevice::ForgetShader(GpuShader* shader) {
     for (auto it = programs_.begin(); it != programs_.end();) {
-        if (it->first.first != shader && it->first.second != shader) {
+        if (it->first.vertex != shader && it->first.pixel != shader) {
             ++it;
             continue;
         }
@@ -237,11 +237,11 @@ GpuResult GpuDevice::SetIndices(GpuIndexBuffer* indices) {
 }
 
 bool GpuDevice::UseProgram() {
-    const auto key = std::make_pair<const GpuShader*, const GpuShader*>(vertexShader_, pixelShader_);
+    const ProgramKey key{vertexShader_, pixelShader_, AlphaTestOn()};
     auto found = programs_.find(key);
     if (found == programs_.end()) {
         ++gpu_internal::g_glCalls;
-        const ShaderLinkResult linked = LinkShaderPair(vertexShader_->Glsl(), pixelShader_->Glsl());
+        const ShaderLinkResult linked = LinkShaderPair(vertexShader_->Glsl(), pixelShader_->Glsl(), key.alphaTest);
         if (linked.program == 0) {
             // Reported once; the pair stays remembered and its draws are skipped.
             ++linkFailures_;

@@ -169,10 +169,13 @@ void GpuDevice::ApplyCull() {
     GL(glCullFace(GL_BACK));
 }
 
+bool GpuDevice::AlphaTestOn() const {
+    return renderStates_[kRsAlphaTestEnable] != 0 && renderStates_[kRsAlphaFunc] != kCmpAlways;
+}
+
 void GpuDevice::UpdateAlphaTestRegister() {
-    const std::uint32_t function = renderStates_[kRsAlphaFunc];
-    assert(function == kCmpAlways || function == kCmpGreaterEqual);
-    const bool on = renderStates_[kRsAlphaTestEnable] != 0 && function != kCmpAlways;
+    assert(renderStates_[kRsAlphaFunc] == kCmpAlways || renderStates_[kRsAlphaFunc] == kCmpGreaterEqual);
+    const bool on = AlphaTestOn();
     WriteRegister(1, 255, {on ? 1.0f : 0.0f, static_cast<float>(renderStates_[kRsAlphaRef] & 0xFF), 0.0f, 0.0f});
 }
 

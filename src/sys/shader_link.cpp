@@ -42,6 +42,17 @@ GLuint CompileShader(GLenum type, const std::string& text, const char* what, std
     return shader;
 }
 
+// The pixel text with the alpha-test macro defined, right after its #version line (which must come first).
+std::string WithAlphaTest(const std::string& text) {
+    const std::string define = std::string("#define ") + kAlphaTestDefine + "\n";
+    if (text.rfind("#version", 0) != 0) return define + text;
+    const std::size_t lineEnd = text.find('\n');
+    if (lineEnd == std::string::npos) return text + "\n" + define;
+    std::string out = text;
+    out.insert(lineEnd + 1, define);
+    return out;
+}
+
 void BindBlock(GLuint program, ShaderStage stage, GLuint binding) {
     const GLuint index = glGetUniformBlockIndex(program, RegisterBlockName(stage));
     if (index != GL_INVALID_INDEX) glUniformBlockBinding(program, index, binding);
@@ -49,7 +60,7 @@ void BindBlock(GLuint program, ShaderStage stage, GLuint binding) {
 
 }  // namespace
 
-ShaderLinkResult LinkShaderPair(const GlslShader& vertex, const GlslShader& pixel) {
+ShaderLinkResult LinkShaderPair(const GlslShader& vertex, const GlslShader& pixel, bool alphaTest) {
     ShaderLinkResult result;
     if (vertex.reflection.stage != ShaderStage::Vertex || pixel.reflection.stage != ShaderStage::Pixel) {
         result.error = "shader stages do not form a vertex and pixel pair";
@@ -62,7 +73,8 @@ ShaderLinkResult LinkShaderPair(const GlslShader& vertex, const GlslShader& pixe
     }
     const GLuint vs = CompileShader(GL_VERTEX_SHADER, vertex.text, "vertex", result.error);
     if (vs == 0) return result;
-    const GLuint ps = CompileShader(GL_FRAGMENT_SHADER, fixed.text, "pixel", result.error);
+    const GLuint ps = CompileShader(GL_FRAGMENT_SHADER, alphaTest ? WithAlphaTest(fixed.text) : fixed.text, "pixel",
+                                    result.error);
     if (ps == 0) {
         glDeleteShader(vs);
         return result;

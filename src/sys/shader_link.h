@@ -25,7 +25,9 @@ struct ShaderLinkResult {
 
 // Fixes up the pixel text for this vertex shader, compiles and links both, binds VSRegs to uniform-buffer
 // binding 0 and PSRegs to 1, and sets each PS_sN sampler to texture unit N. The current program is kept.
-ShaderLinkResult LinkShaderPair(const GlslShader& vertex, const GlslShader& pixel);
+// Without `alphaTest` the pixel shader's alpha test is left out: for draws with the test off, whose pixels it
+// would never discard, and which the rasteriser can then depth-test before shading.
+ShaderLinkResult LinkShaderPair(const GlslShader& vertex, const GlslShader& pixel, bool alphaTest = true);
 
 // Deletes a program made by LinkShaderPair (0 is ignored).
 void DeleteShaderProgram(std::uint32_t program);

@@ -188,6 +188,26 @@ TEST_F(GpuDeviceTest, TheAlphaTestKeepsAlphaAtOrAboveTheReference) {
     EXPECT_EQ(Pixel(5, 5), Rgba(0x0000FF00));
 }
 
+// The same shader pair is linked with and without its alpha test; each draw takes the one its states ask for,
+// in whichever order the two are first needed.
+TEST_F(GpuDeviceTest, TheAlphaTestFollowsItsStateWhicheverWayTheShadersWereFirstDrawn) {
+    UseColourShaders();
+    device_->SetRenderState(kRsAlphaFunc, kCmpGreaterEqual);
+    device_->SetRenderState(kRsAlphaRef, 0x80);
+    device_->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF000000, 1.0f, 0);
+    DrawUp(FullScreen(0x100000FF));
+    EXPECT_EQ(Pixel(5, 5), Rgba(0x100000FF)) << "no test: every pixel drawn";
+    device_->SetRenderState(kRsAlphaTestEnable, 1);
+    DrawUp(FullScreen(0x7FFF0000));
+    EXPECT_EQ(Pixel(5, 5), Rgba(0x100000FF)) << "test on: alpha under the reference discarded";
+    device_->SetRenderState(kRsAlphaFunc, kCmpAlways);
+    DrawUp(FullScreen(0x2000FF00));
+    EXPECT_EQ(Pixel(5, 5), Rgba(0x2000FF00)) << "compare always: nothing discarded";
+    device_->SetRenderState(kRsAlphaFunc, kCmpGreaterEqual);
+    DrawUp(FullScreen(0x30FFFFFF));
+    EXPECT_EQ(Pixel(5, 5), Rgba(0x2000FF00)) << "test on again";
+}
+
 TEST_F(GpuDeviceTest, RegisterC255BelongsToTheLayer) {
 #ifndef NDEBUG
     GTEST_SKIP() << "debug builds assert on the write";

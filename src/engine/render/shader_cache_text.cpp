@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::uint32_t kTextMagic = 0x534C4754;  // "TGLS"
 // Raised with any change of the layout or of what the translation writes, so that older texts are remade.
-constexpr std::uint32_t kTextVersion = 1;
+constexpr std::uint32_t kTextVersion = 2;
 constexpr std::size_t kHeaderBytes = 20;
 
 class Writer {

@@ -1,6 +1,7 @@
 #include "engine/scene/scene_view.h"
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 
 #include "engine/core/geometry.h"
@@ -244,14 +245,41 @@ void SceneView::DrawDepthEntries(DrawPointerList& list) {
     }
 }
 
+DrawPointerList& SceneView::CastersInBox(DrawPointerList& list, DrawPointerList& kept) const {
+    const float size = GetViewTransform().GetOrthoSize();
+    if (size == 0.0f) return list;
+    if (kept.Owner() != list.Owner() || kept.Capacity() < list.Count() || kept.Blended() != list.Blended()) {
+        kept.Init(list.Owner(), std::max(list.Capacity(), list.Count()), list.Blended());
+    }
+    kept.Clear();
+    kept.SetSortedMark(list.SortedMark());
+    // The box in the view's own space: x within half the width, y within half the height, z from near to far.
+    const Matrix44& toView = GetViewTransform().GetInverse();
+    const float halfWidth = 0.5f * size * GetAspect();
+    const float halfHeight = 0.5f * size;
+    for (int i = 0; i < list.Count(); ++i) {
+        DrawEntry* e = list.Get(i);
+        if (e->kind == kEntryMesh) {
+            const Vec3 p = toView.TransformPoint({e->centre.x, e->centre.y, e->centre.z});
+            const float r = e->radius;
+            if (std::fabs(p.x) - r > halfWidth || std::fabs(p.y) - r > halfHeight || p.z + r < GetNear() ||
+                p.z - r > GetFar()) {
+                continue;
+            }
+        }
+        kept.Append(e);
+    }
+    return kept;
+}
+
 void SceneView::RenderShadowMap() {
     if (visibleOpaque_ != nullptr) {
         visibleOpaque_->SortOpaque();
-        DrawDepthEntries(*visibleOpaque_);
+        DrawDepthEntries(CastersInBox(*visibleOpaque_, splitOpaque_));
     }
     if (visibleBlended_ != nullptr) {
         visibleBlended_->SortOpaque();
-        DrawDepthEntries(*visibleBlended_);
+        DrawDepthEntries(CastersInBox(*visibleBlended_, splitBlended_));
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/core/matrix.h"
 #include "engine/scene/camera.h"
+#include "engine/scene/render_queue.h"
 
 namespace engine {
 
@@ -53,6 +54,11 @@ public:
     // Depth-only drawing into a shadow target: kinds 1, 4 and 8 without flag 0x800.
     void DrawDepthEntries(DrawPointerList& list);
     void RenderShadowMap();
+    // The list's entries whose geometry can reach this view's orthographic box, in the list's order, gathered
+    // into `kept`: a split of the directional shadow draws only the casters inside it, as the rest would be
+    // clipped whole. Mesh entries are tested by their spheres; other kinds are kept. A perspective view keeps
+    // the list as it is.
+    DrawPointerList& CastersInBox(DrawPointerList& list, DrawPointerList& kept) const;
     // 1 when at least one shadow map was rendered.
     int RenderShadowMaps();
     // Fills the list's caster pointers for the light of slot i and hands them to the shadow view as its visible
@@ -101,6 +107,9 @@ private:
     float splitLambda_ = 0.5f;
     int shadowMapsRendered_ = 0;
     std::vector<Matrix44> instanceWorlds_;
+    // The casters of one shadow split (CastersInBox), for either list.
+    DrawPointerList splitOpaque_;
+    DrawPointerList splitBlended_;
 };
 
 }  // namespace engine

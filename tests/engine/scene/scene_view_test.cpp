@@ -102,6 +102,62 @@ TEST_F(SceneViewTest, TheShadowRangeIsFittedToBothListsCastersWithinTheViewsPlan
     EXPECT_FLOAT_EQ(farDistance, kFar);
 }
 
+// A split of the directional shadow draws the casters whose spheres reach its box: the view stands at x = 100
+// looking along +Z, 10 units high and (aspect 2) 20 wide, from 1 to 50 units deep; radii are 1.
+TEST_F(SceneViewTest, AShadowSplitKeepsTheCastersWhoseSpheresReachItsBox) {
+    SceneView split;
+    split.Init({0, 0, 1024, 512}, Camera::kAutoAspect, 1.0f, 50.0f, {nullptr, &constants, nullptr, nullptr});
+    Matrix44 placement = IdentityMatrix();
+    placement.SetTranslation(100.0f, 0.0f, 0.0f);
+    split.GetViewTransform().SetMatrix(placement);
+    split.GetViewTransform().SetOrthoSize(10.0f);
+
+    struct Case {
+        const char* name;
+        Vec3 centre;
+        std::uint32_t kind;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"in the middle", {100, 0, 20}, kEntryMesh, true},
+        {"overlapping the right side", {110.5f, 0, 20}, kEntryMesh, true},
+        {"past the right side", {111.5f, 0, 20}, kEntryMesh, false},
+        {"past the left side", {88.5f, 0, 20}, kEntryMesh, false},
+        {"overlapping the top", {100, 5.9f, 20}, kEntryMesh, true},
+        {"below the bottom, inside the width", {100, -6.5f, 20}, kEntryMesh, false},
+        {"overlapping the near plane", {100, 0, 0.5f}, kEntryMesh, true},
+        {"before the near plane", {100, 0, -0.5f}, kEntryMesh, false},
+        {"overlapping the far plane", {100, 0, 50.5f}, kEntryMesh, true},
+        {"beyond the far plane", {100, 0, 51.5f}, kEntryMesh, false},
+        {"a billboard list far outside", {0, 0, 500}, kEntrySortedBillboards, true},
+    };
+    DrawList list(16, 0);
+    for (const Case& c : cases) {
+        DrawEntry* e = Add(list, c.centre, c.centre.z);
+        e->kind = c.kind;
+        list.Visible().Append(e);
+    }
+    DrawPointerList kept;
+    DrawPointerList& result = split.CastersInBox(list.Visible(), kept);
+    ASSERT_EQ(&result, &kept);
+    std::vector<const DrawEntry*> expected;
+    for (int i = 0; i < list.Count(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        bool found = false;
+        for (int k = 0; k < kept.Count(); ++k) found = found || kept.Get(k) == &list.Get(i);
+        EXPECT_EQ(found, cases[i].kept);
+        if (cases[i].kept) expected.push_back(&list.Get(i));
+    }
+    // In the list's order, which keeps runs of equal batches together for instancing.
+    std::vector<const DrawEntry*> order;
+    for (int k = 0; k < kept.Count(); ++k) order.push_back(kept.Get(k));
+    EXPECT_EQ(order, expected);
+
+    // A perspective view (a spot light's) draws its list as it is.
+    split.GetViewTransform().SetOrthoSize(0.0f);
+    EXPECT_EQ(&split.CastersInBox(list.Visible(), kept), &list.Visible());
+}
+
 TEST_F(SceneViewTest, ANewViewHasNoShadowViewAndAnEvenGeometricBlend) {
     SceneView view;
     view.Init({0, 0, 64, 64}, 1.0f, 0.5f, 100.0f, {nullptr, &constants, nullptr, nullptr});
