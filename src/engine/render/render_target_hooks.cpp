@@ -81,10 +81,21 @@ void DrawRenderTargetIntoBackBuffer(RenderTarget& target, TargetDrawing2D& drawi
     if (backBuffer == nullptr) return;
     device->SetColourWriteMask(15);
     device->UnbindAll(false);
+    const sys::GpuSurfaceDesc& desc = backBuffer->GetDesc();
+    // A picture of the back buffer's own size is copied texel for texel: the same pixels the 2D quad below
+    // would draw, without shading every one of them.
+    sys::GpuTexture* picture = target.CurrentColourTexture();
+    if (picture != nullptr && static_cast<int>(desc.width) == target.Width() &&
+        static_cast<int>(desc.height) == target.Height()) {
+        sys::GpuSurface* level = picture->GetSurfaceLevel(0);
+        const bool copied =
+            level != nullptr && device->Device()->StretchRect(level, nullptr, backBuffer, nullptr, sys::kFilterPoint) == sys::kGpuOk;
+        if (level != nullptr) level->Release();
+        if (copied) return;
+    }
     // A clip rectangle left on by the frame would cut the picture.
     device->SetRenderStateCached(sys::kRsScissorTestEnable, 0);
     device->SetRenderTargetSurface(backBuffer);
-    const sys::GpuSurfaceDesc& desc = backBuffer->GetDesc();
     sys::GpuViewport whole;
     whole.width = desc.width;
     whole.height = desc.height;

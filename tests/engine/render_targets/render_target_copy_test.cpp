@@ -142,8 +142,13 @@ TEST_F(RenderTargetCopyTest, TheMainKindIsPresentedBitIdentical) {
         DrawNoisePass(*main, depthFails ? 9 : 8);
         // Something else in the back buffer first.
         device_->ClearSurface(device_->BackBufferSurface(), 0xFF123456u);
+        const std::uint64_t drawsBefore = Gpu().CallCount(sys::GpuCall::DrawPrimitiveUP);
+        const std::uint64_t copiesBefore = Gpu().CallCount(sys::GpuCall::StretchRect);
         engine::DrawRenderTargetIntoBackBuffer(*main, *drawing_);
         EXPECT_EQ(Read(device_->BackBufferSurface()), NoisePicture(kWidth, kHeight, depthFails ? 9 : 8));
+        // At the back buffer's own size the picture is copied, not drawn.
+        EXPECT_EQ(Gpu().CallCount(sys::GpuCall::DrawPrimitiveUP), drawsBefore);
+        EXPECT_EQ(Gpu().CallCount(sys::GpuCall::StretchRect), copiesBefore + 1);
         EXPECT_EQ(Gpu().GetTexture(0), nullptr) << "stage 0 unbound";
         EXPECT_EQ(device_->CachedRenderState(sys::kRsColorWriteEnable), 15u);
         delete main;
