@@ -83,15 +83,19 @@ void DrawRenderTargetIntoBackBuffer(RenderTarget& target, TargetDrawing2D& drawi
     device->UnbindAll(false);
     const sys::GpuSurfaceDesc& desc = backBuffer->GetDesc();
     // A picture of the back buffer's own size is copied texel for texel: the same pixels the 2D quad below
-    // would draw, without shading every one of them.
+    // would draw, without shading every one of them. The copy leaves the cull mode as the quad does (none):
+    // the next frame's shadow maps are drawn with the cull mode in force when they start.
     sys::GpuTexture* picture = target.CurrentColourTexture();
     if (picture != nullptr && static_cast<int>(desc.width) == target.Width() &&
         static_cast<int>(desc.height) == target.Height()) {
         sys::GpuSurface* level = picture->GetSurfaceLevel(0);
-        const bool copied =
-            level != nullptr && device->Device()->StretchRect(level, nullptr, backBuffer, nullptr, sys::kFilterPoint) == sys::kGpuOk;
+        const bool copied = level != nullptr && device->Device()->StretchRect(level, nullptr, backBuffer, nullptr,
+                                                                              sys::kFilterPoint) == sys::kGpuOk;
         if (level != nullptr) level->Release();
-        if (copied) return;
+        if (copied) {
+            device->SetCullMode(sys::kCullNone);
+            return;
+        }
     }
     // A clip rectangle left on by the frame would cut the picture.
     device->SetRenderStateCached(sys::kRsScissorTestEnable, 0);

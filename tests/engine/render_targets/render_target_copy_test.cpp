@@ -151,6 +151,8 @@ TEST_F(RenderTargetCopyTest, TheMainKindIsPresentedBitIdentical) {
         EXPECT_EQ(Gpu().CallCount(sys::GpuCall::StretchRect), copiesBefore + 1);
         EXPECT_EQ(Gpu().GetTexture(0), nullptr) << "stage 0 unbound";
         EXPECT_EQ(device_->CachedRenderState(sys::kRsColorWriteEnable), 15u);
+        // As the quad drawing leaves it: the next frame's shadow maps start with it.
+        EXPECT_EQ(device_->CachedRenderState(sys::kRsCullMode), static_cast<std::uint32_t>(sys::kCullNone));
         delete main;
     }
 }
