@@ -131,24 +131,6 @@ void PathFinder::FillTile(TileSlot& slot, int tileIndex, HexCoord hex) {
     slot.flags = flags;
 }
 
-// The step's cost before the straight-on factor and the weighting: each node is expanded once, so each step
-// is asked for once a search (a lowered cost is passed on with the costs its child recorded).
-[[gnu::always_inline]] inline float PathFinder::BaseStepCost(const TileSlot& source, int toIndex, HexCoord to,
-                                                             TileSlot& target) {
-    float c = 0.0f;
-    if (params_ != nullptr) {
-        c = HexMap::StepCostOfParts(source.terrain, source.level, source.moveCost, target.terrain, target.level,
-                                    target.moveCost, unitType_, to, [this, &target, toIndex](HexCoord hex) {
-                                        const MapUnit* standing = UnitAt(target, toIndex, hex);
-                                        return standing != nullptr && standing->GetType() == UT_APC;
-                                    });
-    }
-    const float multiplier = (mode_ == 1 || mode_ == 2) && IsBlocked(target, toIndex, to) ? 2.0f : 1.0f;
-    c *= multiplier;
-    if (allowBlocked_ && c == 0.0f) c = kBlockedStepCost * multiplier;
-    return c;
-}
-
 [[gnu::always_inline]] inline bool PathFinder::IsBlocked(TileSlot& slot, int tileIndex, HexCoord hex) {
     if ((slot.flags & kSlotBlockedKnown) == 0) {
         slot.flags |= kSlotBlockedKnown;
@@ -175,13 +157,15 @@ bool PathFinder::IsGoalStructureTile(HexCoord hex) const {
 
 // The cost of the step from a node onto a neighbour, by the one rule that expansion and the cost pass share:
 // the base cost, times the straight-on factor when the step keeps the direction of the one before, plus the
-// weighting.
-[[gnu::always_inline]] inline PathFinder::StepKind PathFinder::RuleStep(int node, const TileSlot& source, int toIndex,
+// weighting. The search's fixed choices come in a local copy, so that they stay in registers while the slots
+// and nodes are written.
+[[gnu::always_inline]] inline PathFinder::StepKind PathFinder::RuleStep(const SearchRule& rule, HexCoord from,
+                                                                        const TileSlot& source, int toIndex,
                                                                         HexCoord to, TileSlot& target,
                                                                         StepCosts& costs) {
-    if (stopShort_) {
-        if (to == goal_) {
-            costs.turning = costs.straightOn = map_->GetStepCost(nodes_[node].hex, goal_, unitType_);
+    if (rule.stopShort) {
+        if (to == rule.goal) {
+            costs.turning = costs.straightOn = map_->GetStepCost(from, rule.goal, rule.unitType);
             return StepKind::kAddAndStop;
         }
         if ((target.flags & kSlotGoalStructure) != 0) {
@@ -189,12 +173,22 @@ bool PathFinder::IsGoalStructureTile(HexCoord hex) const {
             return StepKind::kAdd;
         }
     }
-    const float c = BaseStepCost(source, toIndex, to, target);
+    float c = 0.0f;
+    if (rule.hasParams) {
+        c = HexMap::StepCostOfParts(source.terrain, source.level, source.moveCost, target.terrain, target.level,
+                                    target.moveCost, rule.unitType, to, [this, &target, toIndex](HexCoord hex) {
+                                        const MapUnit* standing = UnitAt(target, toIndex, hex);
+                                        return standing != nullptr && standing->GetType() == UT_APC;
+                                    });
+    }
+    const float multiplier = rule.blocking && IsBlocked(target, toIndex, to) ? 2.0f : 1.0f;
+    c *= multiplier;
+    if (rule.allowBlocked && c == 0.0f) c = kBlockedStepCost * multiplier;
     if (!(c > 0.0f)) return StepKind::kSkip;
     costs.turning = c;
     costs.straightOn = c * kStraightOnFactor;
-    if (weighting_ && unitType_ >= 0 && unitType_ < kUnitTypeCount) {
-        const float weight = static_cast<float>(map_->GetTile(to).threat[unitType_] / 15);
+    if (rule.weighted) {
+        const float weight = static_cast<float>(map_->GetTile(to).threat[rule.unitType] / 15);
         costs.turning += weight;
         costs.straightOn += weight;
     }
@@ -202,7 +196,8 @@ bool PathFinder::IsGoalStructureTile(HexCoord hex) const {
 }
 
 bool PathFinder::Expand(int node) {
-    const HexCoord hex = nodes_[node].hex;
+    PathNode* const nodes = nodes_.data();
+    const HexCoord hex = nodes[node].hex;
     if (!IsValidHex(hex)) return true;
     const int from = HexTileIndex(hex);
     TileSlot& tile = Tile(hex);
@@ -210,29 +205,37 @@ bool PathFinder::Expand(int node) {
     if ((tile.flags & (kSlotStructure | kSlotGoalStructure)) == kSlotStructure) return true;
     if (mode_ == 2 && IsBlocked(tile, from, hex)) return true;
     const HexNeighbourTable& table = HexNeighbours();
+    const std::int16_t* indices = table.indices[from];
+    const HexCoord* hexes = table.hexes[from];
+    // The neighbours' slots first, so that the steps below call out only for unit lookups and new nodes.
     const std::uint32_t stamp = stamp_;
+    TileSlot* const slots = slots_.data();
+    for (int d = 0; d < kDirectionCount; ++d) {
+        const int to = indices[d];
+        if (to >= 0 && slots[to].stamp != stamp) FillTile(slots[to], to, hexes[d]);
+    }
+    const SearchRule rule = rule_;
     for (int d = kDirectionCount - 1; d >= 0; --d) {
-        const int to = table.indices[from][d];
+        const int to = indices[d];
         if (to < 0) continue;
-        const HexCoord neighbour = table.hexes[from][d];
-        TileSlot& target = slots_[static_cast<std::size_t>(to)];
-        if (target.stamp != stamp) FillTile(target, to, neighbour);
         StepCosts costs;
-        const StepKind kind = RuleStep(node, tile, to, neighbour, target, costs);
+        const StepKind kind = RuleStep(rule, hex, tile, to, hexes[d], slots[to], costs);
         if (kind == StepKind::kSkip) continue;
-        if (!AddNeighbour(node, d, neighbour, target, costs)) return false;
+        if (!AddNeighbour(nodes, node, d, to, hexes[d], slots[to], costs)) return false;
         if (kind == StepKind::kAddAndStop) return true;
     }
     return true;
 }
 
-[[gnu::always_inline]] inline bool PathFinder::AddNeighbour(int parent, int direction, HexCoord hex, TileSlot& slot, const StepCosts& costs) {
-    const float cost = direction == nodes_[parent].direction ? costs.straightOn : costs.turning;
-    const float g = nodes_[parent].costSoFar + cost;
+[[gnu::always_inline]] inline bool PathFinder::AddNeighbour(PathNode* nodes, int parent, int direction, int tileIndex,
+                                                            HexCoord hex, TileSlot& slot, const StepCosts& costs) {
+    // The parent's cost is read afresh: passing a lowered cost on may have reached it.
+    const float cost = direction == nodes[parent].direction ? costs.straightOn : costs.turning;
+    const float g = nodes[parent].costSoFar + cost;
     const int existing = slot.node;
     if (existing >= 0) {
         RecordChild(parent, existing, direction, costs);
-        PathNode& node = nodes_[existing];
+        PathNode& node = nodes[existing];
         if (node.costSoFar > g) {
             node.parent = parent;
             node.direction = static_cast<std::int8_t>(direction);
@@ -244,15 +247,17 @@ bool PathFinder::Expand(int node) {
         }
         return true;
     }
-    const int index = TakeNode();
-    if (index < 0) return false;
-    PathNode& node = nodes_[index];
+    if (nodeCount_ > kLastNodeIndex) return false;
+    const int index = nodeCount_++;
+    PathNode& node = nodes[index];
     node.hex = hex;
     node.parent = parent;
     node.direction = static_cast<std::int8_t>(direction);
+    node.closed = false;
     node.costSoFar = g;
-    node.estimate = Estimate(HexTileIndex(hex));
+    node.estimate = Estimate(tileIndex);
     node.total = g + node.estimate;
+    children_[static_cast<std::size_t>(index)].count = 0;
     slot.node = static_cast<std::int16_t>(index);
     open_.Insert(index, node.total);
     RecordChild(parent, index, direction, costs);
@@ -350,6 +355,13 @@ bool PathFinder::Search(const HexMap& map, HexCoord start, HexCoord goal, HexPat
     stopShort_ = stopShort;
     allowBlocked_ = allowBlocked;
     stats_ = Stats{};
+    rule_.stopShort = stopShort;
+    rule_.hasParams = params_ != nullptr;
+    rule_.blocking = mode == 1 || mode == 2;
+    rule_.allowBlocked = allowBlocked;
+    rule_.weighted = weighting_ && unitType >= 0 && unitType < kUnitTypeCount;
+    rule_.unitType = unitType;
+    rule_.goal = goal;
 
     // A new stamp forgets every node and cached lookup of the previous search.
     if (++stamp_ == 0) {

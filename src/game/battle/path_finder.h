@@ -122,7 +122,6 @@ private:
     void RecordChild(int parent, int child, int direction, const StepCosts& costs);
     // Of a valid hex, by its tile index.
     float Estimate(int tileIndex) const;
-    float BaseStepCost(const TileSlot& source, int toIndex, HexCoord to, TileSlot& target);
     // The unit on the hex whose slot is given (valid hexes only).
     const MapUnit* UnitAt(TileSlot& slot, int tileIndex, HexCoord hex);
     // The tile's slot with its copy of the map's tile filled in (a valid hex).
@@ -131,9 +130,21 @@ private:
     bool IsBlocked(TileSlot& slot, int tileIndex, HexCoord hex);
     bool LookUpBlocked(TileSlot& slot, int tileIndex, HexCoord hex);
     bool IsGoalStructureTile(HexCoord hex) const;
-    StepKind RuleStep(int node, const TileSlot& source, int toIndex, HexCoord to, TileSlot& target, StepCosts& costs);
+    // The search's fixed choices that every step asks.
+    struct SearchRule {
+        bool stopShort = false;
+        bool hasParams = false;  // the mover's figures are known: steps cost by the map's rule, else nothing
+        bool blocking = false;  // a held hex costs double (modes 1 and 2)
+        bool allowBlocked = false;
+        bool weighted = false;  // the tile's threat for the mover's type is added
+        int unitType = 0;
+        HexCoord goal;
+    };
+    StepKind RuleStep(const SearchRule& rule, HexCoord from, const TileSlot& source, int toIndex, HexCoord to,
+                      TileSlot& target, StepCosts& costs);
     bool Expand(int node);
-    bool AddNeighbour(int parent, int direction, HexCoord hex, TileSlot& slot, const StepCosts& costs);
+    bool AddNeighbour(PathNode* nodes, int parent, int direction, int tileIndex, HexCoord hex, TileSlot& slot,
+                      const StepCosts& costs);
     void PassOnLoweredCost(int node);
     bool BuildRoute(int goalNode, HexPath& out) const;
 
@@ -164,6 +175,7 @@ private:
     float goalZ_ = 0.0f;
     const Structure* goalStructure_ = nullptr;
     int mode_ = 0;
+    SearchRule rule_;
     bool stopShort_ = false;
     bool allowBlocked_ = false;
     // True when the battle listed the hexes that may hold units: the others need no lookup.
