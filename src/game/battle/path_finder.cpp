@@ -113,6 +113,7 @@ void PathFinder::FillTile(TileSlot& slot, int tileIndex, HexCoord hex) {
                                                                        : kTerrainOther;
     slot.level = tile.level;
     slot.moveCost = params_ != nullptr ? map_->MoveCostWith(*params_, hex) : 0.0f;
+    slot.weight = rule_.weighted ? static_cast<float>(tile.threat[rule_.unitType] / 15) : 0.0f;
     std::uint8_t flags = 0;
     if (tile.objectClass == kObjectStructure) {
         if (tile.objectType != kStructureBuildPad) flags |= kSlotStructure;
@@ -188,9 +189,8 @@ bool PathFinder::IsGoalStructureTile(HexCoord hex) const {
     costs.turning = c;
     costs.straightOn = c * kStraightOnFactor;
     if (rule.weighted) {
-        const float weight = static_cast<float>(map_->GetTile(to).threat[rule.unitType] / 15);
-        costs.turning += weight;
-        costs.straightOn += weight;
+        costs.turning += target.weight;
+        costs.straightOn += target.weight;
     }
     return StepKind::kAdd;
 }

@@ -92,17 +92,18 @@ private:
     };
     // Per tile, what every step onto or from it reads: valid while its stamp equals the search's, filled on
     // first use. The search reads each of these a dozen times and the map's tiles are large, so the copies
-    // are kept small (16 bytes) and together. The units on the tile are looked up on first use only (a lookup
+    // are kept small (20 bytes) and together. The units on the tile are looked up on first use only (a lookup
     // is dear); on a tile no unit may stand on they are known to be none when the slot is filled.
     struct TileSlot {
         std::uint32_t stamp = 0;
         float moveCost = 0.0f;  // the mover's cost of the tile
+        float weight = 0.0f;  // with tile weighting, the tile's threat for the mover's type / 15
         std::int32_t level = 0;
         std::int16_t node = -1;  // the tile's node in this search, -1 before it has one
         std::uint8_t terrain = 0;  // the map's terrain, or kTerrainOther when it does not fit a byte
         std::uint8_t flags = 0;  // kSlot... bits
     };
-    static_assert(sizeof(TileSlot) == 16);
+    static_assert(sizeof(TileSlot) == 20);
     // Holds a structure other than a build pad: the search does not go on from it.
     static constexpr std::uint8_t kSlotStructure = 1;
     // With stopShort, a tile of the goal's structure.
