@@ -113,7 +113,7 @@ void PathFinder::FillTile(TileSlot& slot, int tileIndex, HexCoord hex) {
                                                                        : kTerrainOther;
     slot.level = tile.level;
     slot.moveCost = params_ != nullptr ? map_->MoveCostWith(*params_, hex) : 0.0f;
-    slot.weight = rule_.weighted ? static_cast<float>(tile.threat[rule_.unitType] / 15) : 0.0f;
+    slot.weight = weighted_ ? static_cast<float>(tile.threat[unitType_] / 15) : 0.0f;
     std::uint8_t flags = 0;
     if (tile.objectClass == kObjectStructure) {
         if (tile.objectType != kStructureBuildPad) flags |= kSlotStructure;
@@ -158,15 +158,16 @@ bool PathFinder::IsGoalStructureTile(HexCoord hex) const {
 
 // The cost of the step from a node onto a neighbour, by the one rule that expansion and the cost pass share:
 // the base cost, times the straight-on factor when the step keeps the direction of the one before, plus the
-// weighting. The search's fixed choices come in a local copy, so that they stay in registers while the slots
-// and nodes are written.
-[[gnu::always_inline]] inline PathFinder::StepKind PathFinder::RuleStep(const SearchRule& rule, HexCoord from,
-                                                                        const TileSlot& source, int toIndex,
-                                                                        HexCoord to, TileSlot& target,
+// weighting (0 on every tile when it is off; the cost is above 0 here, so adding it changes nothing then).
+// The search's fixed choices are template arguments: each kind of search has its own expansion, with no
+// test of them per step.
+template <bool kStopShort, bool kBlocking, bool kAllowBlocked>
+[[gnu::always_inline]] inline PathFinder::StepKind PathFinder::RuleStep(HexCoord from, const TileSlot& source,
+                                                                        int toIndex, HexCoord to, TileSlot& target,
                                                                         StepCosts& costs) {
-    if (rule.stopShort) {
-        if (to == rule.goal) {
-            costs.turning = costs.straightOn = map_->GetStepCost(from, rule.goal, rule.unitType);
+    if constexpr (kStopShort) {
+        if (to == goal_) {
+            costs.turning = costs.straightOn = map_->GetStepCost(from, goal_, unitType_);
             return StepKind::kAddAndStop;
         }
         if ((target.flags & kSlotGoalStructure) != 0) {
@@ -175,27 +176,29 @@ bool PathFinder::IsGoalStructureTile(HexCoord hex) const {
         }
     }
     float c = 0.0f;
-    if (rule.hasParams) {
+    if (params_ != nullptr) {
         c = HexMap::StepCostOfParts(source.terrain, source.level, source.moveCost, target.terrain, target.level,
-                                    target.moveCost, rule.unitType, to, [this, &target, toIndex](HexCoord hex) {
+                                    target.moveCost, unitType_, to, [this, &target, toIndex](HexCoord hex) {
                                         const MapUnit* standing = UnitAt(target, toIndex, hex);
                                         return standing != nullptr && standing->GetType() == UT_APC;
                                     });
     }
-    const float multiplier = rule.blocking && IsBlocked(target, toIndex, to) ? 2.0f : 1.0f;
-    c *= multiplier;
-    if (rule.allowBlocked && c == 0.0f) c = kBlockedStepCost * multiplier;
-    if (!(c > 0.0f)) return StepKind::kSkip;
-    costs.turning = c;
-    costs.straightOn = c * kStraightOnFactor;
-    if (rule.weighted) {
-        costs.turning += target.weight;
-        costs.straightOn += target.weight;
+    float multiplier = 1.0f;
+    if constexpr (kBlocking) {
+        if (IsBlocked(target, toIndex, to)) multiplier = 2.0f;
+        c *= multiplier;
     }
+    if constexpr (kAllowBlocked) {
+        if (c == 0.0f) c = kBlockedStepCost * multiplier;
+    }
+    if (!(c > 0.0f)) return StepKind::kSkip;
+    costs.turning = c + target.weight;
+    costs.straightOn = c * kStraightOnFactor + target.weight;
     return StepKind::kAdd;
 }
 
-bool PathFinder::Expand(int node) {
+template <bool kStopShort, bool kBlocking, bool kAllowBlocked>
+bool PathFinder::ExpandWith(int node) {
     PathNode* const nodes = nodes_.data();
     const HexCoord hex = nodes[node].hex;
     if (!IsValidHex(hex)) return true;
@@ -214,17 +217,27 @@ bool PathFinder::Expand(int node) {
         const int to = indices[d];
         if (to >= 0 && slots[to].stamp != stamp) FillTile(slots[to], to, hexes[d]);
     }
-    const SearchRule rule = rule_;
     for (int d = kDirectionCount - 1; d >= 0; --d) {
         const int to = indices[d];
         if (to < 0) continue;
         StepCosts costs;
-        const StepKind kind = RuleStep(rule, hex, tile, to, hexes[d], slots[to], costs);
+        const StepKind kind =
+            RuleStep<kStopShort, kBlocking, kAllowBlocked>(hex, tile, to, hexes[d], slots[to], costs);
         if (kind == StepKind::kSkip) continue;
         if (!AddNeighbour(nodes, node, d, to, hexes[d], slots[to], costs)) return false;
         if (kind == StepKind::kAddAndStop) return true;
     }
     return true;
+}
+
+PathFinder::ExpandFn PathFinder::ExpansionFor(bool stopShort, bool blocking, bool allowBlocked) {
+    static constexpr ExpandFn kExpansions[8] = {
+        &PathFinder::ExpandWith<false, false, false>, &PathFinder::ExpandWith<false, false, true>,
+        &PathFinder::ExpandWith<false, true, false>,  &PathFinder::ExpandWith<false, true, true>,
+        &PathFinder::ExpandWith<true, false, false>,  &PathFinder::ExpandWith<true, false, true>,
+        &PathFinder::ExpandWith<true, true, false>,   &PathFinder::ExpandWith<true, true, true>,
+    };
+    return kExpansions[(stopShort ? 4 : 0) + (blocking ? 2 : 0) + (allowBlocked ? 1 : 0)];
 }
 
 [[gnu::always_inline]] inline bool PathFinder::AddNeighbour(PathNode* nodes, int parent, int direction, int tileIndex,
@@ -355,13 +368,8 @@ bool PathFinder::Search(const HexMap& map, HexCoord start, HexCoord goal, HexPat
     stopShort_ = stopShort;
     allowBlocked_ = allowBlocked;
     stats_ = Stats{};
-    rule_.stopShort = stopShort;
-    rule_.hasParams = params_ != nullptr;
-    rule_.blocking = mode == 1 || mode == 2;
-    rule_.allowBlocked = allowBlocked;
-    rule_.weighted = weighting_ && unitType >= 0 && unitType < kUnitTypeCount;
-    rule_.unitType = unitType;
-    rule_.goal = goal;
+    weighted_ = weighting_ && unitType >= 0 && unitType < kUnitTypeCount;
+    const ExpandFn expand = ExpansionFor(stopShort, mode == 1 || mode == 2, allowBlocked);
 
     // A new stamp forgets every node and cached lookup of the previous search.
     if (++stamp_ == 0) {
@@ -394,7 +402,7 @@ bool PathFinder::Search(const HexMap& map, HexCoord start, HexCoord goal, HexPat
             found = BuildRoute(node, out);
             break;
         }
-        if (!Expand(node)) break;
+        if (!(this->*expand)(node)) break;
     }
     stats_.nodesTaken = nodeCount_;
     stats_.linksTaken = linkCount_;

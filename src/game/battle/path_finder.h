@@ -131,19 +131,15 @@ private:
     bool IsBlocked(TileSlot& slot, int tileIndex, HexCoord hex);
     bool LookUpBlocked(TileSlot& slot, int tileIndex, HexCoord hex);
     bool IsGoalStructureTile(HexCoord hex) const;
-    // The search's fixed choices that every step asks.
-    struct SearchRule {
-        bool stopShort = false;
-        bool hasParams = false;  // the mover's figures are known: steps cost by the map's rule, else nothing
-        bool blocking = false;  // a held hex costs double (modes 1 and 2)
-        bool allowBlocked = false;
-        bool weighted = false;  // the tile's threat for the mover's type is added
-        int unitType = 0;
-        HexCoord goal;
-    };
-    StepKind RuleStep(const SearchRule& rule, HexCoord from, const TileSlot& source, int toIndex, HexCoord to,
-                      TileSlot& target, StepCosts& costs);
-    bool Expand(int node);
+    template <bool kStopShort, bool kBlocking, bool kAllowBlocked>
+    StepKind RuleStep(HexCoord from, const TileSlot& source, int toIndex, HexCoord to, TileSlot& target,
+                      StepCosts& costs);
+    // Expands a node: false when the node pool ran out. One expansion per kind of search (stop short, a
+    // held hex costs double, blocked hexes priced).
+    template <bool kStopShort, bool kBlocking, bool kAllowBlocked>
+    bool ExpandWith(int node);
+    using ExpandFn = bool (PathFinder::*)(int);
+    static ExpandFn ExpansionFor(bool stopShort, bool blocking, bool allowBlocked);
     bool AddNeighbour(PathNode* nodes, int parent, int direction, int tileIndex, HexCoord hex, TileSlot& slot,
                       const StepCosts& costs);
     void PassOnLoweredCost(int node);
@@ -176,7 +172,7 @@ private:
     float goalZ_ = 0.0f;
     const Structure* goalStructure_ = nullptr;
     int mode_ = 0;
-    SearchRule rule_;
+    bool weighted_ = false;  // tile weighting on, for a unit type that has threat figures
     bool stopShort_ = false;
     bool allowBlocked_ = false;
     // True when the battle listed the hexes that may hold units: the others need no lookup.
