@@ -63,7 +63,7 @@ public:
     void SetTileScratch(float value);
     // Every tile's marks back to none at once: the bits, the range step and moveLeft (one pass, where
     // ClearMarkBits(kMarkAll), ClearRangeSteps and SetTileScratch(0) take three).
-    void ClearMarks() { marks_.fill(TileMarks{}); }
+    void ClearMarks();
 
     // --- Positions -----------------------------------------------------------------------------------
     void GetLevelPoint(engine::Vec3& out, HexCoord hex) const;
