@@ -52,8 +52,8 @@ void ApplyTileWeight(HexMap& map, const Unit& unit, bool add) {
 void ApplyThreat(HexMap& map, const Unit& unit, float budget) {
     const HexCoord own = unit.GetHexPos();
     if (!IsValidHex(own)) return;
-    map.ClearMarkBits(kMarkAll);
-    map.SetTileScratch(0.0f);
+    // The movement fill reads no range step, so clearing those too here changes nothing.
+    map.ClearMarks();
     map.FloodMoveBudget(own, unit, budget);
     HexCoord reachable[kMapTileCount];
     int count = 0;
@@ -64,8 +64,8 @@ void ApplyThreat(HexMap& map, const Unit& unit, float budget) {
     int minimum = 0;
     int maximum = 0;
     unit.GetAttackRange(minimum, maximum);
-    map.ClearMarkBits(kMarkAll);
-    map.ClearRangeSteps();
+    // The attack fills read no moveLeft: it is cleared with the rest.
+    map.ClearMarks();
     for (int i = 0; i < count; ++i) {
         // Each fill starts afresh: steps left by a fill from another tile would cut this one short. Levels
         // are never negative, so a fill reaches no further than its maximum and half its firing level.
@@ -78,14 +78,16 @@ void ApplyThreat(HexMap& map, const Unit& unit, float budget) {
         const float damage = std::min(DamageTableLookup(unit.GetType(), t, unit.GetRank()), 1.0f);
         gain[t] = static_cast<int>(unit.GetHealth() * damage * 100.0f);
     }
-    ForEachHex([&](HexCoord hex) {
-        if ((map.GetMarkBits(hex) & kMarkAttack) == 0) return;
-        HexTile* tile = map.EditTile(hex);
-        for (int t = 1; t < kUnitTypeCount; ++t) tile->AddThreat(t, gain[t]);
-    });
-    map.ClearMarkBits(kMarkAll);
-    map.ClearRangeSteps();
-    map.SetTileScratch(0.0f);
+    // Each tile's threat is its own: the tiles are taken in the map's storage order.
+    for (int column = 0; column < kMapColumns; ++column) {
+        for (int row = 0; row < kMapRows; ++row) {
+            const HexCoord hex = MakeHexCoord(column, row);
+            if ((map.GetMarkBits(hex) & kMarkAttack) == 0) continue;
+            HexTile* tile = map.EditTile(hex);
+            for (int t = 1; t < kUnitTypeCount; ++t) tile->AddThreat(t, gain[t]);
+        }
+    }
+    map.ClearMarks();
 }
 
 void ApplyUnitWeights(HexMap& map, const Team& team, bool own, const AIPlayer* computer) {

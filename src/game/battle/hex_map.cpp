@@ -1,6 +1,9 @@
 #include "game/battle/hex_map.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
 #include <cstdlib>
 
 #include "engine/core/sort_array.h"
@@ -79,13 +82,35 @@ void HexMap::AddBitsWhere(std::uint16_t having, std::uint16_t add) {
     }
 }
 
+// The whole-map passes below treat each tile's marks as one 64-bit word, so that the compiler handles several
+// tiles an instruction: the fields' places in the word are fixed here.
+static_assert(sizeof(TileMarks) == 8 && std::endian::native == std::endian::little);
+static_assert(offsetof(TileMarks, moveLeft) == 0 && offsetof(TileMarks, markBits) == 4 &&
+              offsetof(TileMarks, rangeStep) == 6);
+
+namespace {
+
+// Every word of the marks becomes (word & keep) | set.
+void MaskMarks(std::array<TileMarks, kMapTileCount>& marks, std::uint64_t keep, std::uint64_t set) {
+    for (TileMarks& tile : marks) {
+        std::uint64_t word;
+        std::memcpy(&word, &tile, sizeof word);
+        word = (word & keep) | set;
+        std::memcpy(static_cast<void*>(&tile), &word, sizeof word);
+    }
+}
+
+}  // namespace
+
 void HexMap::ClearMarkBits(std::uint16_t mask) {
-    for (TileMarks& marks : marks_) marks.markBits = static_cast<std::uint16_t>(marks.markBits & ~mask);
+    MaskMarks(marks_, ~(static_cast<std::uint64_t>(mask) << 32), 0);
 }
 
 void HexMap::ClearRangeSteps() {
-    for (TileMarks& marks : marks_) marks.rangeStep = 0;
+    MaskMarks(marks_, ~(std::uint64_t{0xFF} << 48), 0);
 }
+
+void HexMap::ClearMarks() { MaskMarks(marks_, 0, 0); }
 
 // A step changes the column and the row by one at most, so the box of the radius holds the hexes within it.
 void HexMap::ClearRangeStepsNear(HexCoord centre, int radius) {
@@ -102,7 +127,7 @@ void HexMap::ClearRangeStepsNear(HexCoord centre, int radius) {
 }
 
 void HexMap::SetTileScratch(float value) {
-    for (TileMarks& marks : marks_) marks.moveLeft = value;
+    MaskMarks(marks_, ~std::uint64_t{0xFFFFFFFF}, std::bit_cast<std::uint32_t>(value));
 }
 
 void HexMap::GetLevelPoint(engine::Vec3& out, HexCoord hex) const {

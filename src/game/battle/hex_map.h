@@ -61,6 +61,9 @@ public:
     void ClearRangeStepsNear(HexCoord centre, int radius);
     // Sets moveLeft on every tile.
     void SetTileScratch(float value);
+    // Every tile's marks back to none at once: the bits, the range step and moveLeft (one pass, where
+    // ClearMarkBits(kMarkAll), ClearRangeSteps and SetTileScratch(0) take three).
+    void ClearMarks();
 
     // --- Positions -----------------------------------------------------------------------------------
     void GetLevelPoint(engine::Vec3& out, HexCoord hex) const;
@@ -190,11 +193,10 @@ float HexMap::StepCostOfParts(int fromTerrain, int fromLevel, float fromCost, in
     if (toTerrain == kTerrainWater && fromTerrain != kTerrainWater && fromTerrain != kTerrainShore) return 0.0f;
     const int rise = toLevel - fromLevel;
     if (rise > 1 || rise < -1) return 0.0f;
-    float cost = (fromCost + toCost) * 0.5f;
-    if (apcOn(to)) cost += 10.0f;
-    if (rise == 1) cost *= 1.2f;
-    if (rise == -1) cost *= 0.833f;
-    return cost;
+    // Down a level, level, up a level; the level step's factor of 1 leaves the cost as it is.
+    static constexpr float kRiseFactor[3] = {0.833f, 1.0f, 1.2f};
+    const float cost = (fromCost + toCost) * 0.5f + (apcOn(to) ? 10.0f : 0.0f);
+    return cost * kRiseFactor[rise + 1];
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/battle/open_list.h"
 
-#include <cstring>
+#include <bit>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -9,75 +10,137 @@
 namespace game {
 
 void OpenList::Reserve(int capacity) {
-    Grow(capacity);
     Clear();
+    // Split chunks are at least half full.
+    const std::size_t chunks = static_cast<std::size_t>(capacity / (kChunkSize / 2) + 2);
+    chunks_.reserve(chunks);
+    freeChunks_.reserve(chunks);
+    order_.reserve(chunks);
 }
 
-void OpenList::Grow(int capacity) {
-    const std::size_t size = static_cast<std::size_t>(capacity);
-    if (totals_.size() < size) {
-        totals_.resize(size);
-        nodes_.resize(size);
+void OpenList::Clear() {
+    for (const int chunk : order_) freeChunks_.push_back(chunk);
+    order_.clear();
+}
+
+int OpenList::TakeChunk() {
+    int index;
+    if (freeChunks_.empty()) {
+        index = static_cast<int>(chunks_.size());
+        chunks_.emplace_back();
+    } else {
+        index = freeChunks_.back();
+        freeChunks_.pop_back();
     }
+    Chunk& chunk = chunks_[static_cast<std::size_t>(index)];
+    chunk.count = 0;
+    chunk.bound = -std::numeric_limits<float>::infinity();
+    return index;
+}
+
+inline void OpenList::Raise(Chunk& chunk, float total) {
+    if (total != total) {
+        chunk.bound = std::numeric_limits<float>::infinity();
+    } else if (total > chunk.bound) {
+        chunk.bound = total;
+    }
+}
+
+inline int OpenList::PlaceIn(const Chunk& chunk, float total) {
+#if defined(__SSE2__)
+    // A bit per index whose total is lower, then the highest index in use without one.
+    const __m128 bound = _mm_set1_ps(total);
+    const unsigned lower = static_cast<unsigned>(_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(chunk.totals), bound))) |
+                           static_cast<unsigned>(_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(chunk.totals + 4), bound))) << 4 |
+                           static_cast<unsigned>(_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(chunk.totals + 8), bound))) << 8 |
+                           static_cast<unsigned>(_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(chunk.totals + 12), bound))) << 12;
+    static_assert(kChunkSize == 16, "four blocks of four totals");
+    const unsigned notLower = ~lower & ((1u << chunk.count) - 1u);
+    return notLower == 0 ? 0 : std::bit_width(notLower);
+#else
+    int at = chunk.count;
+    while (at > 0 && chunk.totals[at - 1] < total) --at;
+    return at;
+#endif
 }
 
 void OpenList::Insert(int node, float total) {
-    if (static_cast<std::size_t>(end_) >= totals_.size()) {
-        // Taken nodes leave room at the start: move the list there, or grow when it is full.
-        if (head_ > 0) {
-            const std::size_t count = static_cast<std::size_t>(end_ - head_);
-            std::memmove(totals_.data(), totals_.data() + head_, count * sizeof(float));
-            std::memmove(nodes_.data(), nodes_.data() + head_, count * sizeof(std::int32_t));
-            end_ -= head_;
-            head_ = 0;
-        } else {
-            Grow(end_ + 1);
+    if (static_cast<std::size_t>(node) >= chunkOf_.size()) chunkOf_.resize(static_cast<std::size_t>(node) + 1, -1);
+    for (int place = static_cast<int>(order_.size()) - 1; place >= 0; --place) {
+        Chunk& chunk = chunks_[static_cast<std::size_t>(order_[static_cast<std::size_t>(place)])];
+        if (chunk.bound < total) continue;  // every node in it is lower
+        // From the chunk's front to the first node whose total is not lower; the new node goes in front of it.
+        const int at = PlaceIn(chunk, total);
+        if (at > 0) {
+            InsertInto(place, at, node, total);
+            return;
+        }
+        // The bound was above every total (a total changed): make it exact and go on.
+        float highest = -std::numeric_limits<float>::infinity();
+        for (int i = 0; i < chunk.count; ++i) highest = chunk.totals[i] > highest ? chunk.totals[i] : highest;
+        chunk.bound = highest;
+    }
+    // Every node is lower: the new one goes at the back.
+    if (order_.empty()) order_.push_back(TakeChunk());
+    InsertInto(0, 0, node, total);
+}
+
+void OpenList::InsertInto(int place, int at, int node, float total) {
+    int index = order_[static_cast<std::size_t>(place)];
+    if (chunks_[static_cast<std::size_t>(index)].count == kChunkSize) {
+        // The front half moves to a new chunk in front of this one.
+        const int front = TakeChunk();
+        Chunk& full = chunks_[static_cast<std::size_t>(index)];
+        Chunk& moved = chunks_[static_cast<std::size_t>(front)];
+        constexpr int kKept = kChunkSize / 2;
+        for (int i = kKept; i < kChunkSize; ++i) {
+            moved.totals[i - kKept] = full.totals[i];
+            moved.nodes[i - kKept] = full.nodes[i];
+            chunkOf_[static_cast<std::size_t>(full.nodes[i])] = front;
+        }
+        moved.count = kChunkSize - kKept;
+        moved.bound = full.bound;
+        full.count = kKept;
+        order_.insert(order_.begin() + place + 1, front);
+        if (at > kKept) {
+            index = front;
+            at -= kKept;
         }
     }
-    float* totals = totals_.data();
-    std::int32_t* nodes = nodes_.data();
-    // From the front to the first node whose total is not lower; the new node goes in front of it.
-    int at = head_;
-#if defined(__SSE2__)
-    // Eight totals at a time while all of them are lower.
-    const __m128 bound = _mm_set1_ps(total);
-    while (at + 8 <= end_) {
-        const __m128 a = _mm_cmplt_ps(_mm_loadu_ps(totals + at), bound);
-        const __m128 b = _mm_cmplt_ps(_mm_loadu_ps(totals + at + 4), bound);
-        if (_mm_movemask_ps(_mm_and_ps(a, b)) != 0xF) break;
-        at += 8;
+    Chunk& chunk = chunks_[static_cast<std::size_t>(index)];
+    // The nodes in front of the new one move up a place.
+    for (int i = chunk.count; i > at; --i) {
+        chunk.totals[i] = chunk.totals[i - 1];
+        chunk.nodes[i] = chunk.nodes[i - 1];
     }
-#endif
-    while (at < end_ && totals[at] < total) ++at;
-    const std::size_t moved = static_cast<std::size_t>(end_ - at);
-    std::memmove(totals + at + 1, totals + at, moved * sizeof(float));
-    std::memmove(nodes + at + 1, nodes + at, moved * sizeof(std::int32_t));
-    totals[at] = total;
-    nodes[at] = node;
-    ++end_;
+    chunk.totals[at] = total;
+    chunk.nodes[at] = node;
+    ++chunk.count;
+    chunkOf_[static_cast<std::size_t>(node)] = index;
+    Raise(chunk, total);
 }
 
 int OpenList::PopFront() {
-    if (head_ == end_) return -1;
-    return nodes_[static_cast<std::size_t>(head_++)];
+    if (order_.empty()) return -1;
+    const int index = order_.back();
+    Chunk& chunk = chunks_[static_cast<std::size_t>(index)];
+    const int node = chunk.nodes[--chunk.count];
+    if (chunk.count == 0) {
+        order_.pop_back();
+        freeChunks_.push_back(index);
+    }
+    return node;
 }
 
-// Changed nodes are mostly nearer the back: look from there.
 void OpenList::Change(int node, float total) {
-    const std::int32_t* nodes = nodes_.data();
-    int i = end_;
-#if defined(__SSE2__)
-    // Four nodes at a time while none of them is the one.
-    const __m128i wanted = _mm_set1_epi32(node);
-    while (i - 4 >= head_) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(nodes + i - 4));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(block, wanted)) != 0) break;
-        i -= 4;
-    }
-#endif
-    for (--i; i >= head_; --i) {
-        if (nodes[i] == node) {
-            totals_[static_cast<std::size_t>(i)] = total;
+    if (static_cast<std::size_t>(node) >= chunkOf_.size()) return;
+    const int index = chunkOf_[static_cast<std::size_t>(node)];
+    if (index < 0) return;
+    Chunk& chunk = chunks_[static_cast<std::size_t>(index)];
+    for (int i = 0; i < chunk.count; ++i) {
+        if (chunk.nodes[i] == node) {
+            chunk.totals[i] = total;
+            Raise(chunk, total);
             return;
         }
     }

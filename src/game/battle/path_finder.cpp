@@ -1,5 +1,6 @@
 #include "game/battle/path_finder.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/battle/battle_context.h"
@@ -41,7 +42,8 @@ void PathFinder::Allocate() {
     children_.resize(kNodePoolSize);
     links_.resize(kLinkPoolSize);
     slots_.assign(kMapTileCount, TileSlot{});
-    unitSlots_.assign(kMapTileCount, UnitSlot{});
+    tileUnits_.assign(kMapTileCount, nullptr);
+    listedStamps_.assign(kMapTileCount, 0);
     open_.Reserve(kNodePoolSize);
     stamp_ = 0;
 }
@@ -51,7 +53,8 @@ void PathFinder::Release() {
     std::vector<NodeChildren>().swap(children_);
     std::vector<Link>().swap(links_);
     std::vector<TileSlot>().swap(slots_);
-    std::vector<UnitSlot>().swap(unitSlots_);
+    std::vector<const MapUnit*>().swap(tileUnits_);
+    std::vector<std::uint32_t>().swap(listedStamps_);
 }
 
 [[gnu::always_inline]] inline int PathFinder::TakeNode() {
@@ -86,68 +89,66 @@ void PathFinder::Release() {
     return kEstimatePerUnit * std::sqrt(dx * dx + dz * dz);
 }
 
-[[gnu::always_inline]] inline const MapUnit* PathFinder::UnitAt(const TileSlot& slot, HexCoord hex) {
-    if (unitsListed_ && !slot.listed) return nullptr;
-    UnitSlot& units = unitSlots_[static_cast<std::size_t>(HexTileIndex(hex))];
-    if (units.unitStamp != stamp_) {
-        units.unitStamp = stamp_;
-        units.unit = context_->FindMapUnitAt(hex);
+[[gnu::always_inline]] inline const MapUnit* PathFinder::UnitAt(TileSlot& slot, int tileIndex, HexCoord hex) {
+    const MapUnit*& unit = tileUnits_[static_cast<std::size_t>(tileIndex)];
+    if ((slot.flags & kSlotUnitKnown) == 0) {
+        slot.flags |= kSlotUnitKnown;
+        unit = context_->FindMapUnitAt(hex);
     }
-    return units.unit;
+    return unit;
 }
 
 inline PathFinder::TileSlot& PathFinder::Tile(HexCoord hex) {
-    TileSlot& slot = slots_[static_cast<std::size_t>(HexTileIndex(hex))];
-    if (slot.stamp != stamp_) FillTile(slot, hex);
+    const int index = HexTileIndex(hex);
+    TileSlot& slot = slots_[static_cast<std::size_t>(index)];
+    if (slot.stamp != stamp_) FillTile(slot, index, hex);
     return slot;
 }
 
-void PathFinder::FillTile(TileSlot& slot, HexCoord hex) {
+void PathFinder::FillTile(TileSlot& slot, int tileIndex, HexCoord hex) {
+    const HexTile& tile = map_->GetTile(hex);
     slot.stamp = stamp_;
     slot.node = -1;
-    slot.listed = false;
-    const HexTile& tile = map_->GetTile(hex);
-    slot.terrain = tile.terrain;
+    slot.terrain = tile.terrain >= 0 && tile.terrain < kTerrainOther ? static_cast<std::uint8_t>(tile.terrain)
+                                                                       : kTerrainOther;
     slot.level = tile.level;
-    slot.structure = tile.objectClass == kObjectStructure && tile.objectType != kStructureBuildPad;
-    slot.goalStructure = stopShort_ && goalStructure_ != nullptr && tile.objectClass == kObjectStructure &&
-                         context_->FindStructureAt(hex) == goalStructure_;
     slot.moveCost = params_ != nullptr ? map_->MoveCostWith(*params_, hex) : 0.0f;
-}
-
-// The step's cost before the straight-on factor and the weighting: each node is expanded once, so each step
-// is asked for once a search (a lowered cost is passed on with the costs its child recorded).
-[[gnu::always_inline]] inline float PathFinder::BaseStepCost(const TileSlot& source, HexCoord to, const TileSlot& target) {
-    float c = 0.0f;
-    if (params_ != nullptr) {
-        c = HexMap::StepCostOfParts(source.terrain, source.level, source.moveCost, target.terrain, target.level,
-                                    target.moveCost, unitType_, to, [this, &target](HexCoord hex) {
-                                        const MapUnit* standing = UnitAt(target, hex);
-                                        return standing != nullptr && standing->GetType() == UT_APC;
-                                    });
+    slot.weight = weighted_ ? static_cast<float>(tile.threat[unitType_] / 15) : 0.0f;
+    std::uint8_t flags = 0;
+    if (tile.objectClass == kObjectStructure) {
+        if (tile.objectType != kStructureBuildPad) flags |= kSlotStructure;
+        if (stopShort_ && goalStructure_ != nullptr && context_->FindStructureAt(hex) == goalStructure_) {
+            flags |= kSlotGoalStructure;
+        }
     }
-    const float multiplier = (mode_ == 1 || mode_ == 2) && IsBlocked(target, to) ? 2.0f : 1.0f;
-    c *= multiplier;
-    if (allowBlocked_ && c == 0.0f) c = kBlockedStepCost * multiplier;
-    return c;
+    // With no battle, on a tile the battle did not list and on the start (which never blocks), the answers
+    // are known without a lookup.
+    if (context_ == nullptr || (unitsListed_ && listedStamps_[static_cast<std::size_t>(tileIndex)] != stamp_)) {
+        flags |= kSlotUnitKnown | kSlotBlockedKnown;
+        tileUnits_[static_cast<std::size_t>(tileIndex)] = nullptr;
+    } else if (hex == start_) {
+        flags |= kSlotBlockedKnown;
+    }
+    slot.flags = flags;
 }
 
-bool PathFinder::IsBlocked(HexCoord hex) {
-    return IsValidHex(hex) && IsBlocked(Tile(hex), hex);
+[[gnu::always_inline]] inline bool PathFinder::IsBlocked(TileSlot& slot, int tileIndex, HexCoord hex) {
+    if ((slot.flags & kSlotBlockedKnown) == 0) {
+        slot.flags |= kSlotBlockedKnown;
+        if (LookUpBlocked(slot, tileIndex, hex)) slot.flags |= kSlotBlocked;
+    }
+    return (slot.flags & kSlotBlocked) != 0;
 }
 
-[[gnu::always_inline]] inline bool PathFinder::IsBlocked(const TileSlot& slot, HexCoord hex) {
-    if (context_ == nullptr || hex == start_) return false;
-    const MapUnit* unit = UnitAt(slot, hex);
+// A hex other than the start, in a battle: its ground unit, or the aircraft above a ground unit, holds the
+// mover's layer.
+bool PathFinder::LookUpBlocked(TileSlot& slot, int tileIndex, HexCoord hex) {
+    const MapUnit* unit = UnitAt(slot, tileIndex, hex);
     if (unit == nullptr) return false;
     if (unit->IsAtAltitude(aircraft_)) return true;
     if (IsAircraftType(unit->GetType())) return false;
-    UnitSlot& units = unitSlots_[static_cast<std::size_t>(HexTileIndex(hex))];
-    if (units.airStamp != stamp_) {
-        units.airStamp = stamp_;
-        units.air = context_->FindAirMapUnitAt(hex);
-    }
-    return units.air != nullptr && units.air->IsAtAltitude(aircraft_);
+    const MapUnit* air = context_->FindAirMapUnitAt(hex);
+    return air != nullptr && air->IsAtAltitude(aircraft_);
 }
 
 bool PathFinder::IsGoalStructureTile(HexCoord hex) const {
@@ -157,65 +158,97 @@ bool PathFinder::IsGoalStructureTile(HexCoord hex) const {
 
 // The cost of the step from a node onto a neighbour, by the one rule that expansion and the cost pass share:
 // the base cost, times the straight-on factor when the step keeps the direction of the one before, plus the
-// weighting.
-[[gnu::always_inline]] inline PathFinder::StepKind PathFinder::RuleStep(int node, const TileSlot& source, HexCoord to, TileSlot& target,
-                                          StepCosts& costs) {
-    const HexCoord from = nodes_[node].hex;
-    if (stopShort_) {
+// weighting (0 on every tile when it is off; the cost is above 0 here, so adding it changes nothing then).
+// The search's fixed choices are template arguments: each kind of search has its own expansion, with no
+// test of them per step.
+template <bool kStopShort, bool kBlocking, bool kAllowBlocked>
+[[gnu::always_inline]] inline PathFinder::StepKind PathFinder::RuleStep(HexCoord from, const TileSlot& source,
+                                                                        int toIndex, HexCoord to, TileSlot& target,
+                                                                        StepCosts& costs) {
+    if constexpr (kStopShort) {
         if (to == goal_) {
             costs.turning = costs.straightOn = map_->GetStepCost(from, goal_, unitType_);
             return StepKind::kAddAndStop;
         }
-        if (target.goalStructure) {
+        if ((target.flags & kSlotGoalStructure) != 0) {
             costs.turning = costs.straightOn = 0.0f;
             return StepKind::kAdd;
         }
     }
-    const float c = BaseStepCost(source, to, target);
-    if (!(c > 0.0f)) return StepKind::kSkip;
-    costs.turning = c;
-    costs.straightOn = c * kStraightOnFactor;
-    if (weighting_ && unitType_ >= 0 && unitType_ < kUnitTypeCount) {
-        const float weight = static_cast<float>(map_->GetTile(to).threat[unitType_] / 15);
-        costs.turning += weight;
-        costs.straightOn += weight;
+    float c = 0.0f;
+    if (params_ != nullptr) {
+        c = HexMap::StepCostOfParts(source.terrain, source.level, source.moveCost, target.terrain, target.level,
+                                    target.moveCost, unitType_, to, [this, &target, toIndex](HexCoord hex) {
+                                        const MapUnit* standing = UnitAt(target, toIndex, hex);
+                                        return standing != nullptr && standing->GetType() == UT_APC;
+                                    });
     }
+    float multiplier = 1.0f;
+    if constexpr (kBlocking) {
+        if (IsBlocked(target, toIndex, to)) multiplier = 2.0f;
+        c *= multiplier;
+    }
+    if constexpr (kAllowBlocked) {
+        if (c == 0.0f) c = kBlockedStepCost * multiplier;
+    }
+    if (!(c > 0.0f)) return StepKind::kSkip;
+    costs.turning = c + target.weight;
+    costs.straightOn = c * kStraightOnFactor + target.weight;
     return StepKind::kAdd;
 }
 
-bool PathFinder::Expand(int node) {
-    const HexCoord hex = nodes_[node].hex;
+template <bool kStopShort, bool kBlocking, bool kAllowBlocked>
+bool PathFinder::ExpandWith(int node) {
+    PathNode* const nodes = nodes_.data();
+    const HexCoord hex = nodes[node].hex;
     if (!IsValidHex(hex)) return true;
-    const TileSlot& tile = Tile(hex);
-    if (tile.terrain == kTerrainNone) return true;
-    if (tile.structure && !tile.goalStructure) {
-        return true;
-    }
-    if (mode_ == 2 && IsBlocked(hex)) return true;
     const int from = HexTileIndex(hex);
+    TileSlot& tile = Tile(hex);
+    if (tile.terrain == kTerrainNone) return true;
+    if ((tile.flags & (kSlotStructure | kSlotGoalStructure)) == kSlotStructure) return true;
+    if (mode_ == 2 && IsBlocked(tile, from, hex)) return true;
     const HexNeighbourTable& table = HexNeighbours();
+    const std::int16_t* indices = table.indices[from];
+    const HexCoord* hexes = table.hexes[from];
+    // The neighbours' slots first, so that the steps below call out only for unit lookups and new nodes.
+    const std::uint32_t stamp = stamp_;
+    TileSlot* const slots = slots_.data();
+    for (int d = 0; d < kDirectionCount; ++d) {
+        const int to = indices[d];
+        if (to >= 0 && slots[to].stamp != stamp) FillTile(slots[to], to, hexes[d]);
+    }
     for (int d = kDirectionCount - 1; d >= 0; --d) {
-        const int to = table.indices[from][d];
+        const int to = indices[d];
         if (to < 0) continue;
-        const HexCoord neighbour = table.hexes[from][d];
-        TileSlot& target = slots_[static_cast<std::size_t>(to)];
-        if (target.stamp != stamp_) FillTile(target, neighbour);
         StepCosts costs;
-        const StepKind kind = RuleStep(node, tile, neighbour, target, costs);
+        const StepKind kind =
+            RuleStep<kStopShort, kBlocking, kAllowBlocked>(hex, tile, to, hexes[d], slots[to], costs);
         if (kind == StepKind::kSkip) continue;
-        if (!AddNeighbour(node, d, neighbour, target, costs)) return false;
+        if (!AddNeighbour(nodes, node, d, to, hexes[d], slots[to], costs)) return false;
         if (kind == StepKind::kAddAndStop) return true;
     }
     return true;
 }
 
-[[gnu::always_inline]] inline bool PathFinder::AddNeighbour(int parent, int direction, HexCoord hex, TileSlot& slot, const StepCosts& costs) {
-    const float cost = direction == nodes_[parent].direction ? costs.straightOn : costs.turning;
-    const float g = nodes_[parent].costSoFar + cost;
+PathFinder::ExpandFn PathFinder::ExpansionFor(bool stopShort, bool blocking, bool allowBlocked) {
+    static constexpr ExpandFn kExpansions[8] = {
+        &PathFinder::ExpandWith<false, false, false>, &PathFinder::ExpandWith<false, false, true>,
+        &PathFinder::ExpandWith<false, true, false>,  &PathFinder::ExpandWith<false, true, true>,
+        &PathFinder::ExpandWith<true, false, false>,  &PathFinder::ExpandWith<true, false, true>,
+        &PathFinder::ExpandWith<true, true, false>,   &PathFinder::ExpandWith<true, true, true>,
+    };
+    return kExpansions[(stopShort ? 4 : 0) + (blocking ? 2 : 0) + (allowBlocked ? 1 : 0)];
+}
+
+[[gnu::always_inline]] inline bool PathFinder::AddNeighbour(PathNode* nodes, int parent, int direction, int tileIndex,
+                                                            HexCoord hex, TileSlot& slot, const StepCosts& costs) {
+    // The parent's cost is read afresh: passing a lowered cost on may have reached it.
+    const float cost = direction == nodes[parent].direction ? costs.straightOn : costs.turning;
+    const float g = nodes[parent].costSoFar + cost;
     const int existing = slot.node;
     if (existing >= 0) {
         RecordChild(parent, existing, direction, costs);
-        PathNode& node = nodes_[existing];
+        PathNode& node = nodes[existing];
         if (node.costSoFar > g) {
             node.parent = parent;
             node.direction = static_cast<std::int8_t>(direction);
@@ -227,16 +260,18 @@ bool PathFinder::Expand(int node) {
         }
         return true;
     }
-    const int index = TakeNode();
-    if (index < 0) return false;
-    PathNode& node = nodes_[index];
+    if (nodeCount_ > kLastNodeIndex) return false;
+    const int index = nodeCount_++;
+    PathNode& node = nodes[index];
     node.hex = hex;
     node.parent = parent;
     node.direction = static_cast<std::int8_t>(direction);
+    node.closed = false;
     node.costSoFar = g;
-    node.estimate = Estimate(HexTileIndex(hex));
+    node.estimate = Estimate(tileIndex);
     node.total = g + node.estimate;
-    slot.node = index;
+    children_[static_cast<std::size_t>(index)].count = 0;
+    slot.node = static_cast<std::int16_t>(index);
     open_.Insert(index, node.total);
     RecordChild(parent, index, direction, costs);
     return true;
@@ -333,18 +368,20 @@ bool PathFinder::Search(const HexMap& map, HexCoord start, HexCoord goal, HexPat
     stopShort_ = stopShort;
     allowBlocked_ = allowBlocked;
     stats_ = Stats{};
+    weighted_ = weighting_ && unitType >= 0 && unitType < kUnitTypeCount;
+    const ExpandFn expand = ExpansionFor(stopShort, mode == 1 || mode == 2, allowBlocked);
 
     // A new stamp forgets every node and cached lookup of the previous search.
     if (++stamp_ == 0) {
         for (TileSlot& slot : slots_) slot = TileSlot{};
-        for (UnitSlot& slot : unitSlots_) slot = UnitSlot{};
+        std::fill(listedStamps_.begin(), listedStamps_.end(), 0u);
         stamp_ = 1;
     }
     unitHexes_.clear();
     unitsListed_ = context_ != nullptr && context_->ListUnitHexes(unitHexes_);
     if (unitsListed_) {
         for (const HexCoord hex : unitHexes_) {
-            if (IsValidHex(hex)) Tile(hex).listed = true;
+            if (IsValidHex(hex)) listedStamps_[static_cast<std::size_t>(HexTileIndex(hex))] = stamp_;
         }
     }
     nodeCount_ = 0;
@@ -352,7 +389,7 @@ bool PathFinder::Search(const HexMap& map, HexCoord start, HexCoord goal, HexPat
     for (int i = 0; i < kReservedNodes; ++i) TakeNode();
     const int first = TakeNode();
     nodes_[first].hex = start;
-    if (IsValidHex(start)) Tile(start).node = first;
+    if (IsValidHex(start)) Tile(start).node = static_cast<std::int16_t>(first);
     open_.Clear();
     open_.Insert(first, nodes_[first].total);
 
@@ -365,7 +402,7 @@ bool PathFinder::Search(const HexMap& map, HexCoord start, HexCoord goal, HexPat
             found = BuildRoute(node, out);
             break;
         }
-        if (!Expand(node)) break;
+        if (!(this->*expand)(node)) break;
     }
     stats_.nodesTaken = nodeCount_;
     stats_.linksTaken = linkCount_;

@@ -92,25 +92,29 @@ private:
     };
     // Per tile, what every step onto or from it reads: valid while its stamp equals the search's, filled on
     // first use. The search reads each of these a dozen times and the map's tiles are large, so the copies
-    // are kept small and together.
+    // are kept small (20 bytes) and together. The units on the tile are looked up on first use only (a lookup
+    // is dear); on a tile no unit may stand on they are known to be none when the slot is filled.
     struct TileSlot {
         std::uint32_t stamp = 0;
-        std::int32_t node = -1;  // the tile's node in this search, -1 before it has one
         float moveCost = 0.0f;  // the mover's cost of the tile
-        std::int32_t terrain = 0;
+        float weight = 0.0f;  // with tile weighting, the tile's threat for the mover's type / 15
         std::int32_t level = 0;
-        bool structure = false;  // holds a structure other than a build pad: the search does not go on from it
-        bool goalStructure = false;  // with stopShort, a tile of the goal's structure
-        bool listed = false;  // the battle listed the tile as one that may hold a unit
+        std::int16_t node = -1;  // the tile's node in this search, -1 before it has one
+        std::uint8_t terrain = 0;  // the map's terrain, or kTerrainOther when it does not fit a byte
+        std::uint8_t flags = 0;  // kSlot... bits
     };
-    // Per tile, the units found there, each valid while its stamp equals the search's; asked only of tiles
-    // a unit may stand on.
-    struct UnitSlot {
-        std::uint32_t unitStamp = 0;
-        std::uint32_t airStamp = 0;
-        const MapUnit* unit = nullptr;
-        const MapUnit* air = nullptr;
-    };
+    static_assert(sizeof(TileSlot) == 20);
+    // Holds a structure other than a build pad: the search does not go on from it.
+    static constexpr std::uint8_t kSlotStructure = 1;
+    // With stopShort, a tile of the goal's structure.
+    static constexpr std::uint8_t kSlotGoalStructure = 2;
+    // The tile's unit (in tileUnits_) has been looked up.
+    static constexpr std::uint8_t kSlotUnitKnown = 4;
+    // Whether a unit holds the tile in the mover's altitude layer has been worked out, and the answer.
+    static constexpr std::uint8_t kSlotBlockedKnown = 8;
+    static constexpr std::uint8_t kSlotBlocked = 16;
+    // Terrains the step rule tells apart all fit a byte; any other value stands for none of them.
+    static constexpr std::uint8_t kTerrainOther = 255;
     enum class StepKind { kSkip, kAdd, kAddAndStop };
 
     int TakeNode();
@@ -119,18 +123,25 @@ private:
     void RecordChild(int parent, int child, int direction, const StepCosts& costs);
     // Of a valid hex, by its tile index.
     float Estimate(int tileIndex) const;
-    float BaseStepCost(const TileSlot& source, HexCoord to, const TileSlot& target);
     // The unit on the hex whose slot is given (valid hexes only).
-    const MapUnit* UnitAt(const TileSlot& slot, HexCoord hex);
+    const MapUnit* UnitAt(TileSlot& slot, int tileIndex, HexCoord hex);
     // The tile's slot with its copy of the map's tile filled in (a valid hex).
     TileSlot& Tile(HexCoord hex);
-    void FillTile(TileSlot& slot, HexCoord hex);
-    bool IsBlocked(HexCoord hex);
-    bool IsBlocked(const TileSlot& slot, HexCoord hex);
+    void FillTile(TileSlot& slot, int tileIndex, HexCoord hex);
+    bool IsBlocked(TileSlot& slot, int tileIndex, HexCoord hex);
+    bool LookUpBlocked(TileSlot& slot, int tileIndex, HexCoord hex);
     bool IsGoalStructureTile(HexCoord hex) const;
-    StepKind RuleStep(int node, const TileSlot& source, HexCoord to, TileSlot& target, StepCosts& costs);
-    bool Expand(int node);
-    bool AddNeighbour(int parent, int direction, HexCoord hex, TileSlot& slot, const StepCosts& costs);
+    template <bool kStopShort, bool kBlocking, bool kAllowBlocked>
+    StepKind RuleStep(HexCoord from, const TileSlot& source, int toIndex, HexCoord to, TileSlot& target,
+                      StepCosts& costs);
+    // Expands a node: false when the node pool ran out. One expansion per kind of search (stop short, a
+    // held hex costs double, blocked hexes priced).
+    template <bool kStopShort, bool kBlocking, bool kAllowBlocked>
+    bool ExpandWith(int node);
+    using ExpandFn = bool (PathFinder::*)(int);
+    static ExpandFn ExpansionFor(bool stopShort, bool blocking, bool allowBlocked);
+    bool AddNeighbour(PathNode* nodes, int parent, int direction, int tileIndex, HexCoord hex, TileSlot& slot,
+                      const StepCosts& costs);
     void PassOnLoweredCost(int node);
     bool BuildRoute(int goalNode, HexPath& out) const;
 
@@ -138,7 +149,10 @@ private:
     std::vector<NodeChildren> children_;
     std::vector<Link> links_;
     std::vector<TileSlot> slots_;
-    std::vector<UnitSlot> unitSlots_;
+    // Per tile, the unit standing there, valid once its slot has kSlotUnitKnown.
+    std::vector<const MapUnit*> tileUnits_;
+    // Per tile, the stamp of the last search whose battle listed it as one that may hold a unit.
+    std::vector<std::uint32_t> listedStamps_;
     OpenList open_;
     int nodeCount_ = 0;
     int linkCount_ = 0;
@@ -158,6 +172,7 @@ private:
     float goalZ_ = 0.0f;
     const Structure* goalStructure_ = nullptr;
     int mode_ = 0;
+    bool weighted_ = false;  // tile weighting on, for a unit type that has threat figures
     bool stopShort_ = false;
     bool allowBlocked_ = false;
     // True when the battle listed the hexes that may hold units: the others need no lookup.

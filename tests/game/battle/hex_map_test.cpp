@@ -74,6 +74,48 @@ TEST(HexMap, WholeGridClears) {
     EXPECT_EQ(map.GetTile(H(2, 2)).dropReservation, 0);
 }
 
+// Each whole-grid pass changes its own field of every tile's marks and leaves the other two as they were.
+TEST(HexMap, EachWholeGridPassChangesOnlyItsOwnMarks) {
+    HexMap marked;
+    marked.MarkReach(H(10, 10), 1, 3);
+    marked.SetMarkBits(H(10, 10), 0x8107);
+    marked.SetTileScratch(2.5f);
+    const HexCoord hexes[] = {H(10, 10), H(11, 10), H(10, 12), H(47, 37), H(0, 0)};
+    ASSERT_NE(marked.GetRangeStep(H(11, 10)), 0);
+    ASSERT_NE(marked.GetMarkBits(H(11, 10)), 0);
+
+    struct Case {
+        const char* name;
+        void (*pass)(HexMap&);
+        std::uint16_t keptBits;  // the bits each tile keeps
+        bool movesLeft;  // moveLeft becomes -1.5
+        bool clearsSteps;
+    };
+    const Case cases[] = {
+        {"ClearMarkBits(0x0100)", [](HexMap& m) { m.ClearMarkBits(0x0100); }, 0xFEFF, false, false},
+        {"ClearMarkBits(kMarkAll)", [](HexMap& m) { m.ClearMarkBits(kMarkAll); }, 0, false, false},
+        {"ClearRangeSteps", [](HexMap& m) { m.ClearRangeSteps(); }, 0xFFFF, false, true},
+        {"SetTileScratch(-1.5)", [](HexMap& m) { m.SetTileScratch(-1.5f); }, 0xFFFF, true, false},
+    };
+    for (const Case& c : cases) {
+        HexMap map = marked;
+        c.pass(map);
+        for (const HexCoord hex : hexes) {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << hex.column << "," << hex.row);
+            EXPECT_EQ(map.GetMarkBits(hex), marked.GetMarkBits(hex) & c.keptBits);
+            EXPECT_EQ(map.GetMoveLeft(hex), c.movesLeft ? -1.5f : 2.5f);
+            EXPECT_EQ(map.GetRangeStep(hex), c.clearsSteps ? 0 : marked.GetRangeStep(hex));
+        }
+    }
+    HexMap cleared = marked;
+    cleared.ClearMarks();
+    for (const HexCoord hex : hexes) {
+        EXPECT_EQ(cleared.GetMarkBits(hex), 0);
+        EXPECT_EQ(cleared.GetMoveLeft(hex), 0.0f);
+        EXPECT_EQ(cleared.GetRangeStep(hex), 0);
+    }
+}
+
 // Step costs on a strip: land, land one level up, land two up, water, shore, a pad on water.
 TEST(HexMap, StepCosts) {
     FakeBattle battle;
