@@ -74,6 +74,26 @@ void Attach() {
 
 TargetDrawing2D* GetEngineDrawing2D() { return Services().drawing.get(); }
 
+namespace {
+
+// The picture copied texel for texel into the back buffer when both have the same size; false otherwise.
+bool CopyIntoBackBuffer(GraphicsDevice& device, RenderTarget& target, sys::GpuSurface* backBuffer) {
+    const sys::GpuSurfaceDesc& desc = backBuffer->GetDesc();
+    sys::GpuTexture* picture = target.CurrentColourTexture();
+    if (picture == nullptr || static_cast<int>(desc.width) != target.Width() ||
+        static_cast<int>(desc.height) != target.Height()) {
+        return false;
+    }
+    sys::GpuSurface* level = picture->GetSurfaceLevel(0);
+    if (level == nullptr) return false;
+    const bool copied =
+        device.Device()->StretchRect(level, nullptr, backBuffer, nullptr, sys::kFilterPoint) == sys::kGpuOk;
+    level->Release();
+    return copied;
+}
+
+}  // namespace
+
 void DrawRenderTargetIntoBackBuffer(RenderTarget& target, TargetDrawing2D& drawing) {
     GraphicsDevice* device = target.Device();
     if (device == nullptr || !device->HasDevice()) return;
@@ -81,37 +101,29 @@ void DrawRenderTargetIntoBackBuffer(RenderTarget& target, TargetDrawing2D& drawi
     if (backBuffer == nullptr) return;
     device->SetColourWriteMask(15);
     device->UnbindAll(false);
-    const sys::GpuSurfaceDesc& desc = backBuffer->GetDesc();
-    // A picture of the back buffer's own size is copied texel for texel: the same pixels the 2D quad below
-    // would draw, without shading every one of them. The copy leaves the cull mode as the quad does (none):
-    // the next frame's shadow maps are drawn with the cull mode in force when they start.
-    sys::GpuTexture* picture = target.CurrentColourTexture();
-    if (picture != nullptr && static_cast<int>(desc.width) == target.Width() &&
-        static_cast<int>(desc.height) == target.Height()) {
-        sys::GpuSurface* level = picture->GetSurfaceLevel(0);
-        const bool copied = level != nullptr && device->Device()->StretchRect(level, nullptr, backBuffer, nullptr,
-                                                                              sys::kFilterPoint) == sys::kGpuOk;
-        if (level != nullptr) level->Release();
-        if (copied) {
-            device->SetCullMode(sys::kCullNone);
-            return;
-        }
-    }
     // A clip rectangle left on by the frame would cut the picture.
     device->SetRenderStateCached(sys::kRsScissorTestEnable, 0);
     device->SetRenderTargetSurface(backBuffer);
+    const sys::GpuSurfaceDesc& desc = backBuffer->GetDesc();
     sys::GpuViewport whole;
     whole.width = desc.width;
     whole.height = desc.height;
     device->Device()->SetViewport(whole);
     device->SetDepthSurfaceCached(target.DepthSurface());
-    DrawTarget2D backTarget;
-    backTarget.width = static_cast<int>(desc.width);
-    backTarget.height = static_cast<int>(desc.height);
-    backTarget.invWidth = desc.width > 0 ? 1.0f / static_cast<float>(desc.width) : 0.0f;
-    backTarget.invHeight = desc.height > 0 ? 1.0f / static_cast<float>(desc.height) : 0.0f;
-    drawing.DrawTextureQuad(backTarget, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, target.CurrentColourTexture(),
-                            0xFFFFFFFFu, 0, 0, 0);
+    // A picture of the back buffer's own size is copied: the same pixels the 2D quad would draw, without
+    // shading every one of them. Either way the states left behind are the same; the copy sets the quad's cull
+    // mode (none) itself, since the next frame's shadow maps are drawn with the cull mode in force.
+    if (CopyIntoBackBuffer(*device, target, backBuffer)) {
+        device->SetCullMode(sys::kCullNone);
+    } else {
+        DrawTarget2D backTarget;
+        backTarget.width = static_cast<int>(desc.width);
+        backTarget.height = static_cast<int>(desc.height);
+        backTarget.invWidth = desc.width > 0 ? 1.0f / static_cast<float>(desc.width) : 0.0f;
+        backTarget.invHeight = desc.height > 0 ? 1.0f / static_cast<float>(desc.height) : 0.0f;
+        drawing.DrawTextureQuad(backTarget, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, target.CurrentColourTexture(),
+                                0xFFFFFFFFu, 0, 0, 0);
+    }
     device->UnbindTexture(0);
 }
 

@@ -142,6 +142,8 @@ TEST_F(RenderTargetCopyTest, TheMainKindIsPresentedBitIdentical) {
         DrawNoisePass(*main, depthFails ? 9 : 8);
         // Something else in the back buffer first.
         device_->ClearSurface(device_->BackBufferSurface(), 0xFF123456u);
+        // A clip rectangle the frame left on.
+        device_->SetRenderStateCached(sys::kRsScissorTestEnable, 1);
         const std::uint64_t drawsBefore = Gpu().CallCount(sys::GpuCall::DrawPrimitiveUP);
         const std::uint64_t copiesBefore = Gpu().CallCount(sys::GpuCall::StretchRect);
         engine::DrawRenderTargetIntoBackBuffer(*main, *drawing_);
@@ -151,6 +153,10 @@ TEST_F(RenderTargetCopyTest, TheMainKindIsPresentedBitIdentical) {
         EXPECT_EQ(Gpu().CallCount(sys::GpuCall::StretchRect), copiesBefore + 1);
         EXPECT_EQ(Gpu().GetTexture(0), nullptr) << "stage 0 unbound";
         EXPECT_EQ(device_->CachedRenderState(sys::kRsColorWriteEnable), 15u);
+        EXPECT_EQ(device_->CachedRenderState(sys::kRsScissorTestEnable), 0u);
+        sys::GpuSurface* bound = device_->Device()->GetRenderTarget(0);
+        EXPECT_EQ(bound, device_->BackBufferSurface()) << "bound, as the quad drawing leaves it";
+        if (bound != nullptr) bound->Release();
         // As the quad drawing leaves it: the next frame's shadow maps start with it.
         EXPECT_EQ(device_->CachedRenderState(sys::kRsCullMode), static_cast<std::uint32_t>(sys::kCullNone));
         delete main;
