@@ -1,6 +1,7 @@
 #include "game/battle/hex_map.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -20,7 +21,12 @@ namespace {
 constexpr float kPickRadiusSquared = 0.64000005f;
 constexpr int kMaxFreeHexes = 4;
 
+// Map versions are drawn from one counter for every map of every thread, so that no two states share one.
+std::atomic<std::uint64_t> nextMapVersion{1};
+
 }  // namespace
+
+void HexMap::Touch() { version_ = nextMapVersion.fetch_add(1, std::memory_order_relaxed); }
 
 HexMap::HexMap() { ClearTiles(); }
 
@@ -37,6 +43,7 @@ bool HexMap::CopyNeighbourTile(HexCoord hex, int direction, HexTile& out) const 
 }
 
 void HexMap::ClearTiles() {
+    Touch();
     tiles_.fill(HexTile{});
     marks_.fill(TileMarks{});
     weatherType_ = 0;
@@ -47,6 +54,7 @@ void HexMap::SetTrigger(HexCoord hex, ScriptBlock* block) {
 }
 
 void HexMap::ClearDropReservations() {
+    Touch();
     for (HexTile& tile : tiles_) tile.dropReservation = 0;
 }
 
@@ -180,7 +188,11 @@ const UnitParams* HexMap::ParamsFor(int unitType) const {
 }
 
 float HexMap::MoveCostWith(const UnitParams& params, HexCoord hex) const {
-    const HexTile& tile = tiles_[HexTileIndex(hex)];
+    const int index = HexTileIndex(hex);
+    return MoveCostOfTile(params, tiles_[index], (marks_[index].markBits & kMarkFerry) != 0);
+}
+
+float HexMap::MoveCostOfTile(const UnitParams& params, const HexTile& tile, bool ferry) {
     const float* cost = params.moveCost;
     if (tile.objectClass == kObjectFeature) {
         if (tile.objectType == kFeatureRaised) return cost[1];
@@ -190,8 +202,7 @@ float HexMap::MoveCostWith(const UnitParams& params, HexCoord hex) const {
         return 2.0f * (tile.terrain == kTerrainWater ? cost[4] : cost[2]);
     }
     switch (tile.terrain) {
-        case kTerrainWater:
-            return (marks_[HexTileIndex(hex)].markBits & kMarkFerry) != 0 ? 20.0f : cost[4];
+        case kTerrainWater: return ferry ? 20.0f : cost[4];
         case kTerrainLand: return tile.overlay != 0 ? cost[2] : cost[3];
         case kTerrainShore: return tile.overlay != 0 ? cost[2] : cost[5];
         case kTerrainLand2: return cost[6];

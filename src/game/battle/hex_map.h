@@ -26,14 +26,25 @@ public:
     HexMap();
 
     // The running battle; null when none runs (lookups then find nothing).
-    void SetBattleContext(BattleContext* context) { context_ = context; }
+    void SetBattleContext(BattleContext* context) {
+        context_ = context;
+        Touch();
+    }
     BattleContext* GetBattleContext() const { return context_; }
 
     // --- Tiles -------------------------------------------------------------------------------------
     // The tile of a valid hex; an all-zero tile (no terrain) for any other.
     const HexTile& GetTile(HexCoord hex) const { return IsValidHex(hex) ? tiles_[HexTileIndex(hex)] : kNoTile; }
-    // The tile to change, or null for an invalid hex (the write is dropped).
-    HexTile* EditTile(HexCoord hex) { return IsValidHex(hex) ? &tiles_[HexTileIndex(hex)] : nullptr; }
+    // The tile to change, or null for an invalid hex (the write is dropped). The write must follow at once:
+    // the call gives the map a new version.
+    HexTile* EditTile(HexCoord hex) {
+        Touch();
+        return IsValidHex(hex) ? &tiles_[HexTileIndex(hex)] : nullptr;
+    }
+    // Changes whenever a tile or the battle may have changed, and is never reused (a copy shares its
+    // original's until either changes): what the route search caches per map is valid while it holds.
+    // The marks are not covered.
+    std::uint64_t GetVersion() const { return version_; }
     bool CopyTile(HexCoord hex, HexTile& out) const;
     bool CopyNeighbourTile(HexCoord hex, int direction, HexTile& out) const;
     void ClearTiles();
@@ -127,6 +138,8 @@ public:
     const UnitParams* ParamsFor(int unitType) const;
     // GetMoveCost of a valid hex with the figures already at hand.
     float MoveCostWith(const UnitParams& params, HexCoord hex) const;
+    // The same rule on a tile, given whether the tile holds the ferry mark (the only mark it reads).
+    static float MoveCostOfTile(const UnitParams& params, const HexTile& tile, bool ferry);
     // GetStepCost onto a valid hex whose move cost and that of `from` are known; apcOn(to) tells whether
     // an APC stands there, asked only when it matters.
     template <typename ApcOn>
@@ -159,6 +172,8 @@ private:
     // The same with the move cost of `from` already known.
     float StepCostFrom(const UnitParams& params, HexCoord from, float fromCost, HexCoord to, int unitType) const;
     void MarkLanding(const MapUnit& unit);
+    // A new version for the map: its tiles or battle change.
+    void Touch();
 
     // What GetTile gives for a hex off the grid.
     static constexpr HexTile kNoTile{};
@@ -172,6 +187,7 @@ private:
     int wallCount_ = 0;
     BattleContext* context_ = nullptr;
     bool targetMarking_ = true;
+    std::uint64_t version_ = 0;
 };
 
 template <typename ApcOn>

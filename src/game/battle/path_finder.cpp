@@ -55,6 +55,7 @@ void PathFinder::Release() {
     std::vector<TileSlot>().swap(slots_);
     std::vector<const MapUnit*>().swap(tileUnits_);
     std::vector<std::uint32_t>().swap(listedStamps_);
+    cache_.Release();
 }
 
 [[gnu::always_inline]] inline int PathFinder::TakeNode() {
@@ -98,25 +99,21 @@ void PathFinder::Release() {
     return unit;
 }
 
-inline PathFinder::TileSlot& PathFinder::Tile(HexCoord hex) {
-    const int index = HexTileIndex(hex);
-    TileSlot& slot = slots_[static_cast<std::size_t>(index)];
-    if (slot.stamp != stamp_) FillTile(slot, index, hex);
-    return slot;
-}
-
-void PathFinder::FillTile(TileSlot& slot, int tileIndex, HexCoord hex) {
-    const HexTile& tile = map_->GetTile(hex);
+[[gnu::always_inline]] inline void PathFinder::FillTile(TileSlot& slot, int tileIndex, HexCoord hex) {
+    const RouteTileCache::Tile& cached = cache_.Get(tileIndex, hex);
     slot.stamp = stamp_;
     slot.node = -1;
-    slot.terrain = tile.terrain >= 0 && tile.terrain < kTerrainOther ? static_cast<std::uint8_t>(tile.terrain)
-                                                                       : kTerrainOther;
-    slot.level = tile.level;
-    slot.moveCost = params_ != nullptr ? map_->MoveCostWith(*params_, hex) : 0.0f;
-    slot.weight = weighted_ ? static_cast<float>(tile.threat[unitType_] / 15) : 0.0f;
+    slot.terrain = cached.terrain;
+    slot.level = cached.level;
+    slot.weight = weighted_ ? cached.weight : 0.0f;
     std::uint8_t flags = 0;
-    if (tile.objectClass == kObjectStructure) {
-        if (tile.objectType != kStructureBuildPad) flags |= kSlotStructure;
+    slot.moveCost = cached.moveCost;
+    if (cached.moveCostFerry != cached.moveCost && (map_->GetMarkBits(hex) & kMarkFerry) != 0) {
+        slot.moveCost = cached.moveCostFerry;
+        flags |= kSlotFerried;
+    }
+    if (cached.structure) {
+        if (cached.stopsRoutes) flags |= kSlotStructure;
         if (stopShort_ && goalStructure_ != nullptr && context_->FindStructureAt(hex) == goalStructure_) {
             flags |= kSlotGoalStructure;
         }
@@ -124,12 +121,19 @@ void PathFinder::FillTile(TileSlot& slot, int tileIndex, HexCoord hex) {
     // With no battle, on a tile the battle did not list and on the start (which never blocks), the answers
     // are known without a lookup.
     if (context_ == nullptr || (unitsListed_ && listedStamps_[static_cast<std::size_t>(tileIndex)] != stamp_)) {
-        flags |= kSlotUnitKnown | kSlotBlockedKnown;
+        flags |= kSlotUnitKnown | kSlotBlockedKnown | kSlotUnlisted;
         tileUnits_[static_cast<std::size_t>(tileIndex)] = nullptr;
     } else if (hex == start_) {
         flags |= kSlotBlockedKnown;
     }
     slot.flags = flags;
+}
+
+inline PathFinder::TileSlot& PathFinder::Tile(HexCoord hex) {
+    const int index = HexTileIndex(hex);
+    TileSlot& slot = slots_[static_cast<std::size_t>(index)];
+    if (slot.stamp != stamp_) FillTile(slot, index, hex);
+    return slot;
 }
 
 [[gnu::always_inline]] inline bool PathFinder::IsBlocked(TileSlot& slot, int tileIndex, HexCoord hex) {
@@ -159,12 +163,13 @@ bool PathFinder::IsGoalStructureTile(HexCoord hex) const {
 // The cost of the step from a node onto a neighbour, by the one rule that expansion and the cost pass share:
 // the base cost, times the straight-on factor when the step keeps the direction of the one before, plus the
 // weighting (0 on every tile when it is off; the cost is above 0 here, so adding it changes nothing then).
-// The search's fixed choices are template arguments: each kind of search has its own expansion, with no
-// test of them per step.
+// The base cost comes from the tile cache unless a unit may stand on the target or the ferry mark changed
+// either tile's cost. The search's fixed choices are template arguments: each kind of search has its own
+// expansion, with no test of them per step.
 template <bool kStopShort, bool kBlocking, bool kAllowBlocked>
 [[gnu::always_inline]] inline PathFinder::StepKind PathFinder::RuleStep(HexCoord from, const TileSlot& source,
                                                                         int toIndex, HexCoord to, TileSlot& target,
-                                                                        StepCosts& costs) {
+                                                                        float baseCost, StepCosts& costs) {
     if constexpr (kStopShort) {
         if (to == goal_) {
             costs.turning = costs.straightOn = map_->GetStepCost(from, goal_, unitType_);
@@ -176,7 +181,9 @@ template <bool kStopShort, bool kBlocking, bool kAllowBlocked>
         }
     }
     float c = 0.0f;
-    if (params_ != nullptr) {
+    if ((target.flags & kSlotUnlisted) != 0 && ((source.flags | target.flags) & kSlotFerried) == 0) {
+        c = baseCost;
+    } else if (params_ != nullptr) {
         c = HexMap::StepCostOfParts(source.terrain, source.level, source.moveCost, target.terrain, target.level,
                                     target.moveCost, unitType_, to, [this, &target, toIndex](HexCoord hex) {
                                         const MapUnit* standing = UnitAt(target, toIndex, hex);
@@ -210,19 +217,16 @@ bool PathFinder::ExpandWith(int node) {
     const HexNeighbourTable& table = HexNeighbours();
     const std::int16_t* indices = table.indices[from];
     const HexCoord* hexes = table.hexes[from];
-    // The neighbours' slots first, so that the steps below call out only for unit lookups and new nodes.
+    const float* baseCosts = cache_.StepCosts(from, hex);
     const std::uint32_t stamp = stamp_;
     TileSlot* const slots = slots_.data();
-    for (int d = 0; d < kDirectionCount; ++d) {
-        const int to = indices[d];
-        if (to >= 0 && slots[to].stamp != stamp) FillTile(slots[to], to, hexes[d]);
-    }
     for (int d = kDirectionCount - 1; d >= 0; --d) {
         const int to = indices[d];
         if (to < 0) continue;
+        if (slots[to].stamp != stamp) FillTile(slots[to], to, hexes[d]);
         StepCosts costs;
         const StepKind kind =
-            RuleStep<kStopShort, kBlocking, kAllowBlocked>(hex, tile, to, hexes[d], slots[to], costs);
+            RuleStep<kStopShort, kBlocking, kAllowBlocked>(hex, tile, to, hexes[d], slots[to], baseCosts[d], costs);
         if (kind == StepKind::kSkip) continue;
         if (!AddNeighbour(nodes, node, d, to, hexes[d], slots[to], costs)) return false;
         if (kind == StepKind::kAddAndStop) return true;
@@ -369,6 +373,7 @@ bool PathFinder::Search(const HexMap& map, HexCoord start, HexCoord goal, HexPat
     allowBlocked_ = allowBlocked;
     stats_ = Stats{};
     weighted_ = weighting_ && unitType >= 0 && unitType < kUnitTypeCount;
+    cache_.Use(map, params_, unitType);
     const ExpandFn expand = ExpansionFor(stopShort, mode == 1 || mode == 2, allowBlocked);
 
     // A new stamp forgets every node and cached lookup of the previous search.

@@ -10,6 +10,7 @@
 #include "game/battle/hex_coord.h"
 #include "game/battle/hex_path.h"
 #include "game/battle/open_list.h"
+#include "game/battle/route_tile_cache.h"
 
 namespace game {
 
@@ -91,16 +92,17 @@ private:
         std::int32_t next = -1;
     };
     // Per tile, what every step onto or from it reads: valid while its stamp equals the search's, filled on
-    // first use. The search reads each of these a dozen times and the map's tiles are large, so the copies
-    // are kept small (20 bytes) and together. The units on the tile are looked up on first use only (a lookup
-    // is dear); on a tile no unit may stand on they are known to be none when the slot is filled.
+    // first use from the tile cache, with the ferry mark and the search's own choices applied. The search
+    // reads each of these a dozen times, so the copies are kept small (20 bytes) and together. The units on
+    // the tile are looked up on first use only (a lookup is dear); on a tile no unit may stand on they are
+    // known to be none when the slot is filled.
     struct TileSlot {
         std::uint32_t stamp = 0;
         float moveCost = 0.0f;  // the mover's cost of the tile
         float weight = 0.0f;  // with tile weighting, the tile's threat for the mover's type / 15
         std::int32_t level = 0;
         std::int16_t node = -1;  // the tile's node in this search, -1 before it has one
-        std::uint8_t terrain = 0;  // the map's terrain, or kTerrainOther when it does not fit a byte
+        std::uint8_t terrain = 0;  // as RouteTileCache::Tile::terrain
         std::uint8_t flags = 0;  // kSlot... bits
     };
     static_assert(sizeof(TileSlot) == 20);
@@ -113,8 +115,10 @@ private:
     // Whether a unit holds the tile in the mover's altitude layer has been worked out, and the answer.
     static constexpr std::uint8_t kSlotBlockedKnown = 8;
     static constexpr std::uint8_t kSlotBlocked = 16;
-    // Terrains the step rule tells apart all fit a byte; any other value stands for none of them.
-    static constexpr std::uint8_t kTerrainOther = 255;
+    // The battle did not list the tile as one that may hold a unit: no unit changes a step onto it.
+    static constexpr std::uint8_t kSlotUnlisted = 32;
+    // The ferry mark changed the tile's move cost: steps onto and from it are worked out afresh.
+    static constexpr std::uint8_t kSlotFerried = 64;
     enum class StepKind { kSkip, kAdd, kAddAndStop };
 
     int TakeNode();
@@ -133,7 +137,7 @@ private:
     bool IsGoalStructureTile(HexCoord hex) const;
     template <bool kStopShort, bool kBlocking, bool kAllowBlocked>
     StepKind RuleStep(HexCoord from, const TileSlot& source, int toIndex, HexCoord to, TileSlot& target,
-                      StepCosts& costs);
+                      float baseCost, StepCosts& costs);
     // Expands a node: false when the node pool ran out. One expansion per kind of search (stop short, a
     // held hex costs double, blocked hexes priced).
     template <bool kStopShort, bool kBlocking, bool kAllowBlocked>
@@ -153,6 +157,7 @@ private:
     std::vector<const MapUnit*> tileUnits_;
     // Per tile, the stamp of the last search whose battle listed it as one that may hold a unit.
     std::vector<std::uint32_t> listedStamps_;
+    RouteTileCache cache_;
     OpenList open_;
     int nodeCount_ = 0;
     int linkCount_ = 0;

@@ -175,6 +175,58 @@ TEST_F(Routes, TileWeightingAddsThreatOverFifteen) {
     EXPECT_FALSE(weightedElsewhere);
 }
 
+// The finder keeps each unit type's tile costs from one search to the next: every change of the map, its
+// ferry marks or the type's move costs between two searches must show in the second.
+TEST_F(Routes, EachSearchSeesTheMapAsItIsNow) {
+    const HexCoord from = H(5, 5);
+    const HexCoord to = H(5, 8);
+    const float straight = 1.0f + 0.99f + 0.99f;
+    ASSERT_TRUE(map->FindRoute(from, to, path, UT_TROOPER, 0, false));
+    EXPECT_FLOAT_EQ(path.cost, straight);
+
+    // A tile changed in place: overlay ground costs the trooper 0.5.
+    map->EditTile(H(5, 6))->overlay = 1;
+    ASSERT_TRUE(map->FindRoute(from, to, path, UT_TROOPER, 0, false));
+    EXPECT_FLOAT_EQ(path.cost, 0.75f + 0.75f * 0.99f + 0.99f);
+    map->EditTile(H(5, 6))->overlay = 0;
+    ASSERT_TRUE(map->FindRoute(from, to, path, UT_TROOPER, 0, false));
+    EXPECT_FLOAT_EQ(path.cost, straight);
+
+    // The type's move costs changed in place, the map untouched: land costs 2.
+    battle.params[UT_TROOPER].moveCost[3] = 2.0f;
+    ASSERT_TRUE(map->FindRoute(from, to, path, UT_TROOPER, 0, false));
+    EXPECT_FLOAT_EQ(path.cost, 2.0f * straight);
+    battle.params[UT_TROOPER].moveCost[3] = 1.0f;
+
+    // The ferry mark, which is no change of the tiles: a trooper cannot enter water, unless it is marked as
+    // a ferry (20), and only from the shore.
+    map->EditTile(H(5, 7))->terrain = kTerrainShore;
+    map->EditTile(to)->terrain = kTerrainWater;
+    EXPECT_FALSE(map->FindRoute(from, to, path, UT_TROOPER, 0, false));
+    map->SetMarkBits(to, kMarkFerry);
+    ASSERT_TRUE(map->FindRoute(from, to, path, UT_TROOPER, 0, false));
+    EXPECT_FLOAT_EQ(path.cost, 1.0f + 0.99f + 0.99f * 10.5f);
+    map->ClearMarkBits(kMarkFerry);
+    EXPECT_FALSE(map->FindRoute(from, to, path, UT_TROOPER, 0, false));
+    map->EditTile(H(5, 7))->terrain = kTerrainLand;
+    map->EditTile(to)->terrain = kTerrainLand;
+
+    // A copy changed apart from its original: each keeps its own routes, in whatever order they are asked.
+    // Both are changed once, so that they could not tell their states apart by counting their own changes.
+    HexMap copy = *map;
+    copy.EditTile(H(5, 6))->terrain = kTerrainBlocked;
+    map->EditTile(H(0, 0))->hotspot = 1;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(map->FindRoute(from, to, path, UT_TROOPER, 0, false));
+        EXPECT_FLOAT_EQ(path.cost, straight);
+        ASSERT_TRUE(copy.FindRoute(from, to, path, UT_TROOPER, 0, false));
+        const std::vector<HexCoord> around = RouteHexes(copy, path);
+        EXPECT_EQ(std::count(around.begin(), around.end(), H(5, 6)), 0);
+        EXPECT_EQ(path.count, 4);
+        EXPECT_FLOAT_EQ(path.cost, RecomputedCost(copy, battle, path, UT_TROOPER, 0, false, false));
+    }
+}
+
 TEST_F(Routes, PoolsAreMadeOnFirstUseAndCanBeFreed) {
     PathFinder::FreePools();
     EXPECT_FALSE(PathFinder::ForThisThread().HasPools());
