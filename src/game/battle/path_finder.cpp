@@ -210,7 +210,8 @@ bool PathFinder::ExpandWith(int node) {
     const HexCoord hex = nodes[node].hex;
     if (!IsValidHex(hex)) return true;
     const int from = HexTileIndex(hex);
-    TileSlot& tile = Tile(hex);
+    // A node's tile was filled when the node was made (the start's by the search, any other as a neighbour).
+    TileSlot& tile = slots_[static_cast<std::size_t>(from)];
     if (tile.terrain == kTerrainNone) return true;
     if ((tile.flags & (kSlotStructure | kSlotGoalStructure)) == kSlotStructure) return true;
     if (mode_ == 2 && IsBlocked(tile, from, hex)) return true;
