@@ -39,7 +39,6 @@ void PathFinder::SetTileWeighting(bool on) { ForThisThread().SetWeighting(on); }
 void PathFinder::Allocate() {
     if (HasPools()) return;
     nodes_.resize(kNodePoolSize);
-    children_.resize(kNodePoolSize);
     links_.resize(kLinkPoolSize);
     slots_.assign(kMapTileCount, TileSlot{});
     tileUnits_.assign(kMapTileCount, nullptr);
@@ -50,7 +49,6 @@ void PathFinder::Allocate() {
 
 void PathFinder::Release() {
     std::vector<PathNode>().swap(nodes_);
-    std::vector<NodeChildren>().swap(children_);
     std::vector<Link>().swap(links_);
     std::vector<TileSlot>().swap(slots_);
     std::vector<const MapUnit*>().swap(tileUnits_);
@@ -62,7 +60,6 @@ void PathFinder::Release() {
     if (nodeCount_ > kLastNodeIndex) return -1;
     const int index = nodeCount_++;
     nodes_[index] = PathNode{};
-    children_[index].count = 0;
     return index;
 }
 
@@ -71,16 +68,6 @@ void PathFinder::Release() {
     n.costSoFar = costSoFar;
     n.total = costSoFar + n.estimate;
     if (!n.closed) open_.Change(node, n.total);
-}
-
-[[gnu::always_inline]] inline void PathFinder::RecordChild(int parent, int child, int direction, const StepCosts& costs) {
-    NodeChildren& children = children_[parent];
-    if (children.count >= kDirectionCount) return;
-    const int i = children.count++;
-    children.nodes[i] = static_cast<std::int16_t>(child);
-    children.directions[i] = static_cast<std::int8_t>(direction);
-    children.cost[i] = costs.turning;
-    children.costStraightOn[i] = costs.straightOn;
 }
 
 [[gnu::always_inline]] inline float PathFinder::Estimate(int tileIndex) const {
@@ -229,7 +216,9 @@ bool PathFinder::ExpandWith(int node) {
         const StepKind kind =
             RuleStep<kStopShort, kBlocking, kAllowBlocked>(hex, tile, to, hexes[d], slots[to], baseCosts[d], costs);
         if (kind == StepKind::kSkip) continue;
-        if (!AddNeighbour(nodes, node, d, to, hexes[d], slots[to], costs)) return false;
+        if (!AddNeighbour<kStopShort, kBlocking, kAllowBlocked>(nodes, node, d, to, hexes[d], slots[to], costs)) {
+            return false;
+        }
         if (kind == StepKind::kAddAndStop) return true;
     }
     return true;
@@ -245,6 +234,7 @@ PathFinder::ExpandFn PathFinder::ExpansionFor(bool stopShort, bool blocking, boo
     return kExpansions[(stopShort ? 4 : 0) + (blocking ? 2 : 0) + (allowBlocked ? 1 : 0)];
 }
 
+template <bool kStopShort, bool kBlocking, bool kAllowBlocked>
 [[gnu::always_inline]] inline bool PathFinder::AddNeighbour(PathNode* nodes, int parent, int direction, int tileIndex,
                                                             HexCoord hex, TileSlot& slot, const StepCosts& costs) {
     // The parent's cost is read afresh: passing a lowered cost on may have reached it.
@@ -252,7 +242,7 @@ PathFinder::ExpandFn PathFinder::ExpansionFor(bool stopShort, bool blocking, boo
     const float g = nodes[parent].costSoFar + cost;
     const int existing = slot.node;
     if (existing >= 0) {
-        RecordChild(parent, existing, direction, costs);
+        nodes[parent].childDirections |= static_cast<std::uint8_t>(1u << direction);
         PathNode& node = nodes[existing];
         if (node.costSoFar > g) {
             node.parent = parent;
@@ -260,7 +250,7 @@ PathFinder::ExpandFn PathFinder::ExpansionFor(bool stopShort, bool blocking, boo
             SetCost(existing, g);
             if (node.closed) {
                 ++stats_.closedNodesLowered;
-                PassOnLoweredCost(existing);
+                PassOnLoweredCost<kStopShort, kBlocking, kAllowBlocked>(existing);
             }
         }
         return true;
@@ -272,35 +262,44 @@ PathFinder::ExpandFn PathFinder::ExpansionFor(bool stopShort, bool blocking, boo
     node.parent = parent;
     node.direction = static_cast<std::int8_t>(direction);
     node.closed = false;
+    node.childDirections = 0;
     node.costSoFar = g;
     node.estimate = Estimate(tileIndex);
     node.total = g + node.estimate;
-    children_[static_cast<std::size_t>(index)].count = 0;
     slot.node = static_cast<std::int16_t>(index);
     open_.Insert(index, node.total);
-    RecordChild(parent, index, direction, costs);
+    nodes[parent].childDirections |= static_cast<std::uint8_t>(1u << direction);
     return true;
 }
 
-// A closed node got cheaper. Its cost is passed on by the expansion rule: a recorded child that the node
-// now reaches for less takes it as parent, and a child that already has it as parent takes its cost plus
-// the step cost (the step may have lost or gained the straight-on factor with the node's new direction),
-// so that every node's cost stays its parent's cost plus the step onto it. Changed nodes pass their cost
-// on in turn, within the link pool.
+// A closed node got cheaper. Its cost is passed on by the expansion rule: a child that the node now reaches
+// for less takes it as parent, and a child that already has it as parent takes its cost plus the step cost
+// (the step may have lost or gained the straight-on factor with the node's new direction), so that every
+// node's cost stays its parent's cost plus the step onto it. The steps' costs are the rule's again: every
+// answer it reads (tiles, units) is kept by the search, so they are those the expansion found. Changed nodes
+// pass their cost on in turn, within the link pool.
+template <bool kStopShort, bool kBlocking, bool kAllowBlocked>
 void PathFinder::PassOnLoweredCost(int node) {
+    const HexNeighbourTable& table = HexNeighbours();
+    TileSlot* const slots = slots_.data();
     int stack = -1;
     int current = node;
     for (;;) {
-        const NodeChildren& children = children_[current];
         // A node is never its own child: passing the cost on leaves these two alone.
         const float costSoFar = nodes_[current].costSoFar;
         const int reachedIn = nodes_[current].direction;
-        for (int i = 0; i < children.count; ++i) {
-            const int child = children.nodes[i];
-            const int direction = children.directions[i];
-            // The rule gave this step its costs when the child was recorded; only the direction the node
-            // is now reached in may have changed.
-            const float step = direction == reachedIn ? children.costStraightOn[i] : children.cost[i];
+        const unsigned children = nodes_[current].childDirections;
+        const HexCoord hex = nodes_[current].hex;
+        const int from = HexTileIndex(hex);
+        const float* baseCosts = cache_.StepCosts(from, hex);
+        for (int direction = kDirectionCount - 1; direction >= 0; --direction) {
+            if ((children & (1u << direction)) == 0) continue;
+            const int to = table.indices[from][direction];
+            StepCosts costs;
+            RuleStep<kStopShort, kBlocking, kAllowBlocked>(hex, slots[from], to, table.hexes[from][direction],
+                                                           slots[to], baseCosts[direction], costs);
+            const int child = slots[to].node;
+            const float step = direction == reachedIn ? costs.straightOn : costs.turning;
             const float g = costSoFar + step;
             PathNode& passed = nodes_[child];
             const bool ownChild = passed.parent == current;

@@ -1,7 +1,8 @@
 #pragma once
 // A* route search over the hex grid. Each thread has its own PathFinder (made on first use) holding the
 // node and link pools, the open list, the search state, the per-tile caches of unit lookups and step costs
-// and the tile-weighting switch, so that the computer player's searches on its worker thread neither see
+// (those that depend only on the map and the unit type kept from one search to the next while the map's
+// version holds) and the tile-weighting switch, so that the computer player's searches on its worker thread neither see
 // nor change those of the main thread. A search reads the map and writes nothing outside its finder and
 // the returned route.
 #include <cstdint>
@@ -62,7 +63,7 @@ public:
     const Stats& LastStats() const { return stats_; }
 
 private:
-    // What every step of the search reads; the children, which only a lowered cost reads, are kept apart.
+    // What every step of the search reads.
     struct PathNode {
         float total = 0.0f;  // cost so far plus the estimate
         float costSoFar = 0.0f;
@@ -71,17 +72,12 @@ private:
         HexCoord hex;
         bool closed = false;
         std::int8_t direction = kNoDirection;  // of the step from the parent
+        // The directions in which the node's expansion reached a node (its children), a bit each. A node is
+        // expanded once, in falling direction order, so the children are the neighbours' nodes in that order;
+        // a lowered cost passes on by the rule's costs of those steps, worked out again.
+        std::uint8_t childDirections = 0;
     };
-    // The nodes a node has reached, in the order it reached them.
-    struct NodeChildren {
-        std::int8_t count = 0;
-        std::int8_t directions[kDirectionCount] = {};  // of the step onto each child
-        std::int16_t nodes[kDirectionCount] = {};  // the pool holds fewer than 32768 nodes
-        // The cost of the step onto each child, when this node was reached by a step in another direction
-        // and in the same one (straight on): a lowered cost is passed on without asking the rule again.
-        float cost[kDirectionCount] = {};
-        float costStraightOn[kDirectionCount] = {};
-    };
+    static_assert(sizeof(PathNode) == 24);
     // The cost of a step when the node it leaves was reached in another direction and straight on.
     struct StepCosts {
         float turning = 0.0f;
@@ -124,7 +120,6 @@ private:
     int TakeNode();
     // Sets a node's cost so far and total; an open node keeps its place in the open list.
     void SetCost(int node, float costSoFar);
-    void RecordChild(int parent, int child, int direction, const StepCosts& costs);
     // Of a valid hex, by its tile index.
     float Estimate(int tileIndex) const;
     // The unit on the hex whose slot is given (valid hexes only).
@@ -144,13 +139,14 @@ private:
     bool ExpandWith(int node);
     using ExpandFn = bool (PathFinder::*)(int);
     static ExpandFn ExpansionFor(bool stopShort, bool blocking, bool allowBlocked);
+    template <bool kStopShort, bool kBlocking, bool kAllowBlocked>
     bool AddNeighbour(PathNode* nodes, int parent, int direction, int tileIndex, HexCoord hex, TileSlot& slot,
                       const StepCosts& costs);
+    template <bool kStopShort, bool kBlocking, bool kAllowBlocked>
     void PassOnLoweredCost(int node);
     bool BuildRoute(int goalNode, HexPath& out) const;
 
     std::vector<PathNode> nodes_;
-    std::vector<NodeChildren> children_;
     std::vector<Link> links_;
     std::vector<TileSlot> slots_;
     // Per tile, the unit standing there, valid once its slot has kSlotUnitKnown.
