@@ -32,9 +32,9 @@ void OpenList::Reserve(int capacity) {
     const std::size_t chunks = static_cast<std::size_t>(capacity / (kChunkSize / 2) + 2);
     if (chunks_.size() < chunks) {
         chunks_.resize(chunks);
+        placeOf_.resize(chunks);
         freeChunks_.resize(chunks);
-        order_.resize(chunks);
-        bounds_.resize(chunks);
+        places_.resize(chunks);
     }
     if (capacity > nodeRoom_) GrowNodes(capacity - 1);
 }
@@ -58,41 +58,44 @@ int OpenList::TakeChunk() {
         if (static_cast<std::size_t>(used_) == chunks_.size()) {
             const std::size_t size = std::max<std::size_t>(8, chunks_.size() * 2);
             chunks_.resize(size);
+            placeOf_.resize(size);
             freeChunks_.resize(size);
-            order_.resize(size);
-            bounds_.resize(size);
+            places_.resize(size);
         }
         index = used_++;
     }
-    chunks_[static_cast<std::size_t>(index)].count = 0;
     return index;
 }
 
-int OpenList::SplitFront(int place) {
-    constexpr int kHalf = kChunkSize / 2;
-    const int front = TakeChunk();
-    Chunk& full = chunks_[static_cast<std::size_t>(order_[static_cast<std::size_t>(place)])];
-    Chunk& moved = chunks_[static_cast<std::size_t>(front)];
-    std::memcpy(moved.totals, full.totals + kHalf, kHalf * sizeof(float));
-    std::memcpy(moved.nodes, full.nodes + kHalf, kHalf * sizeof(std::int32_t));
-    for (int i = 0; i < kHalf; ++i) chunkOf_[static_cast<std::size_t>(moved.nodes[i])] = front;
-    moved.count = kHalf;
-    full.count = kHalf;
-    // The chunks in front move up a place in the order.
-    for (int i = placeCount_; i > place + 1; --i) {
-        const int chunk = order_[static_cast<std::size_t>(i - 1)];
-        order_[static_cast<std::size_t>(i)] = chunk;
-        bounds_[static_cast<std::size_t>(i)] = bounds_[static_cast<std::size_t>(i - 1)];
-        chunks_[static_cast<std::size_t>(chunk)].place = i;
+void OpenList::OpenPlace(int place) {
+    const int index = TakeChunk();
+    // The chunks from `place` on move up a place.
+    for (int i = placeCount_; i > place; --i) {
+        const Place& moved = places_[static_cast<std::size_t>(i - 1)];
+        places_[static_cast<std::size_t>(i)] = moved;
+        placeOf_[static_cast<std::size_t>(moved.chunk)] = i;
     }
-    order_[static_cast<std::size_t>(place + 1)] = front;
-    bounds_[static_cast<std::size_t>(place + 1)] = bounds_[static_cast<std::size_t>(place)];
-    moved.place = place + 1;
     ++placeCount_;
-    return front;
+    places_[static_cast<std::size_t>(place)] = Place{-std::numeric_limits<float>::infinity(), index, 0};
+    placeOf_[static_cast<std::size_t>(index)] = place;
 }
 
-inline int OpenList::PlaceIn(const Chunk& chunk, float total) {
+void OpenList::SplitFront(int place) {
+    constexpr int kHalf = kChunkSize / 2;
+    OpenPlace(place + 1);
+    Place& kept = places_[static_cast<std::size_t>(place)];
+    Place& moved = places_[static_cast<std::size_t>(place + 1)];
+    const Chunk& full = chunks_[static_cast<std::size_t>(kept.chunk)];
+    Chunk& front = chunks_[static_cast<std::size_t>(moved.chunk)];
+    std::memcpy(front.totals, full.totals + kHalf, kHalf * sizeof(float));
+    std::memcpy(front.nodes, full.nodes + kHalf, kHalf * sizeof(std::int32_t));
+    for (int i = 0; i < kHalf; ++i) chunkOf_[static_cast<std::size_t>(front.nodes[i])] = moved.chunk;
+    moved.bound = kept.bound;
+    moved.count = kHalf;
+    kept.count = kHalf;
+}
+
+inline int OpenList::PlaceIn(const Chunk& chunk, int count, float total) {
 #if defined(__SSE2__)
     // A bit per index whose total is lower, then the highest index in use without one.
     const __m128 bound = _mm_set1_ps(total);
@@ -101,9 +104,9 @@ inline int OpenList::PlaceIn(const Chunk& chunk, float total) {
     for (int i = 0; i < kChunkSize; i += 4) {
         lower |= static_cast<std::uint32_t>(_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(chunk.totals + i), bound))) << i;
     }
-    return std::bit_width(~lower & InUse(chunk.count));
+    return std::bit_width(~lower & InUse(count));
 #else
-    int at = chunk.count;
+    int at = count;
     while (at > 0 && chunk.totals[at - 1] < total) --at;
     return at;
 #endif
@@ -116,34 +119,28 @@ void OpenList::Insert(int node, float total) {
     int place = placeCount_ - 1;
     int at = 0;
     for (; place >= 0; --place) {
-        float& bound = bounds_[static_cast<std::size_t>(place)];
-        if (bound < total) continue;  // every node in it is lower
-        const Chunk& chunk = chunks_[static_cast<std::size_t>(order_[static_cast<std::size_t>(place)])];
-        at = PlaceIn(chunk, total);
+        Place& entry = places_[static_cast<std::size_t>(place)];
+        if (entry.bound < total) continue;  // every node in it is lower
+        const Chunk& chunk = chunks_[static_cast<std::size_t>(entry.chunk)];
+        at = PlaceIn(chunk, entry.count, total);
         if (at > 0) break;
         // The bound was above every total (a total changed): make it exact and go on.
-        bound = *std::max_element(chunk.totals, chunk.totals + chunk.count);
+        entry.bound = *std::max_element(chunk.totals, chunk.totals + entry.count);
     }
     if (place < 0) {
         // Every node is lower: the new one goes at the back.
         place = 0;
-        if (placeCount_ == 0) {
-            const int chunk = TakeChunk();
-            order_[0] = chunk;
-            bounds_[0] = -std::numeric_limits<float>::infinity();
-            chunks_[static_cast<std::size_t>(chunk)].place = 0;
-            placeCount_ = 1;
-        }
+        if (placeCount_ == 0) OpenPlace(0);
     }
-    int index = order_[static_cast<std::size_t>(place)];
-    if (chunks_[static_cast<std::size_t>(index)].count == kChunkSize) {
-        const int front = SplitFront(place);
+    if (places_[static_cast<std::size_t>(place)].count == kChunkSize) {
+        SplitFront(place);
         if (at > kChunkSize / 2) {
-            index = front;
             ++place;
             at -= kChunkSize / 2;
         }
     }
+    Place& entry = places_[static_cast<std::size_t>(place)];
+    const int index = entry.chunk;
     Chunk& chunk = chunks_[static_cast<std::size_t>(index)];
     // The nodes in front of the new one move up a place: a whole chunk's worth is moved, whatever is in use.
 #if defined(__SSE2__)
@@ -160,24 +157,23 @@ void OpenList::Insert(int node, float total) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(chunk.nodes + at + 1 + 4 * i), nodes[i]);
     }
 #else
-    std::memmove(chunk.totals + at + 1, chunk.totals + at, static_cast<std::size_t>(chunk.count - at) * sizeof(float));
-    std::memmove(chunk.nodes + at + 1, chunk.nodes + at, static_cast<std::size_t>(chunk.count - at) * sizeof(std::int32_t));
+    std::memmove(chunk.totals + at + 1, chunk.totals + at, static_cast<std::size_t>(entry.count - at) * sizeof(float));
+    std::memmove(chunk.nodes + at + 1, chunk.nodes + at, static_cast<std::size_t>(entry.count - at) * sizeof(std::int32_t));
 #endif
     chunk.totals[at] = total;
     chunk.nodes[at] = node;
-    ++chunk.count;
-    Raise(bounds_[static_cast<std::size_t>(place)], total);
+    ++entry.count;
+    Raise(entry.bound, total);
     chunkOf_[static_cast<std::size_t>(node)] = index;
 }
 
 int OpenList::PopFront() {
     if (placeCount_ == 0) return -1;
-    const int index = order_[static_cast<std::size_t>(placeCount_ - 1)];
-    Chunk& chunk = chunks_[static_cast<std::size_t>(index)];
-    const int node = chunk.nodes[--chunk.count];
-    if (chunk.count == 0) {
+    Place& front = places_[static_cast<std::size_t>(placeCount_ - 1)];
+    const int node = chunks_[static_cast<std::size_t>(front.chunk)].nodes[--front.count];
+    if (front.count == 0) {
         --placeCount_;
-        freeChunks_[static_cast<std::size_t>(freeCount_++)] = index;
+        freeChunks_[static_cast<std::size_t>(freeCount_++)] = front.chunk;
     }
     return node;
 }
@@ -186,9 +182,10 @@ void OpenList::Change(int node, float total) {
     if (static_cast<unsigned>(node) >= static_cast<unsigned>(nodeRoom_)) return;
     const int index = chunkOf_[static_cast<std::size_t>(node)];
     if (index < 0) return;
-    // The chunk may be one the node has left (taken off the front, or the list cleared): then the node is not
-    // among the ones in use.
+    // A node taken off (or left by a clear) is mostly not found among its old chunk's nodes in use; at worst
+    // a slot out of use is written and some chunk's bound raised, which keeps the sequence as it is.
     Chunk& chunk = chunks_[static_cast<std::size_t>(index)];
+    Place& entry = places_[static_cast<std::size_t>(placeOf_[static_cast<std::size_t>(index)])];
 #if defined(__SSE2__)
     const __m128i wanted = _mm_set1_epi32(node);
     std::uint32_t same = 0;
@@ -197,16 +194,16 @@ void OpenList::Change(int node, float total) {
         const __m128i nodes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk.nodes + i));
         same |= static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(nodes, wanted)))) << i;
     }
-    same &= InUse(chunk.count);
+    same &= InUse(entry.count);
     if (same == 0) return;
     const int at = std::countr_zero(same);
 #else
     int at = 0;
-    while (at < chunk.count && chunk.nodes[at] != node) ++at;
-    if (at == chunk.count) return;
+    while (at < entry.count && chunk.nodes[at] != node) ++at;
+    if (at == entry.count) return;
 #endif
     chunk.totals[at] = total;
-    Raise(bounds_[static_cast<std::size_t>(chunk.place)], total);
+    Raise(entry.bound, total);
 }
 
 }  // namespace game
