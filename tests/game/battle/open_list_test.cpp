@@ -2,6 +2,7 @@
 // taken from the front, under inserts, changed totals (up and down) and pops in any mix.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -34,13 +35,21 @@ struct LinkedList {
 TEST(OpenList, TakesNodesInTheOrderOfTheLinkedList) {
     int changes = 0;
     int outOfOrderPops = 0;
-    for (unsigned seed = 1; seed <= 200; ++seed) {
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const float odd[] = {std::numeric_limits<float>::quiet_NaN(), kInfinity, -kInfinity};
+    for (unsigned seed = 1; seed <= 260; ++seed) {
         std::mt19937 rng(seed);
         auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
         const int capacity = pick(1, 600);
-        // Few distinct totals in some runs, so that ties are common.
-        const int spread = pick(0, 1) == 0 ? 8 : 100000;
-        auto total = [&] { return static_cast<float>(pick(0, spread)) * 0.25f; };
+        // Few distinct totals in some runs, so that ties are common. The runs past 200 reach the edges: every
+        // total the same, or now and then one that is infinite or not a number; and the list cleared while
+        // holding nodes, the node numbers starting over as in a new search.
+        const bool edges = seed > 200;
+        const int spread = edges ? (seed % 2 == 0 ? 0 : 8) : (pick(0, 1) == 0 ? 8 : 100000);
+        auto total = [&] {
+            if (edges && spread != 0 && pick(0, 7) == 0) return odd[pick(0, 2)];
+            return static_cast<float>(pick(0, spread)) * 0.25f;
+        };
         OpenList list;
         // Every fourth list starts with no room: it grows, and moves into the room its taken nodes leave.
         if (seed % 4 != 0) list.Reserve(capacity);
@@ -49,6 +58,11 @@ TEST(OpenList, TakesNodesInTheOrderOfTheLinkedList) {
         int next = 0;
         float lastPopped = -1.0f;
         for (int op = 0; op < 3000; ++op) {
+            if (edges && pick(0, 399) == 0) {
+                list.Clear();
+                model.order.clear();
+                next = 0;
+            }
             const int roll = pick(0, 9);
             if (roll < 4 && next < capacity) {
                 const float t = total();
