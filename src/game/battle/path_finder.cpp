@@ -90,15 +90,9 @@ void PathFinder::Release() {
     const RouteTileCache::Tile& cached = cache_.Get(tileIndex, hex);
     slot.stamp = stamp_;
     slot.node = -1;
-    slot.terrain = cached.terrain;
-    slot.level = cached.level;
     slot.weight = weighted_ ? cached.weight : 0.0f;
-    std::uint8_t flags = 0;
-    slot.moveCost = cached.moveCost;
-    if (cached.moveCostFerry != cached.moveCost && (map_->GetMarkBits(hex) & kMarkFerry) != 0) {
-        slot.moveCost = cached.moveCostFerry;
-        flags |= kSlotFerried;
-    }
+    std::uint8_t flags = cached.terrain == kTerrainNone ? kSlotNoTerrain : 0;
+    if (cached.moveCostFerry != cached.moveCost && (map_->GetMarkBits(hex) & kMarkFerry) != 0) flags |= kSlotFerried;
     if (cached.structure) {
         if (cached.stopsRoutes) flags |= kSlotStructure;
         if (stopShort_ && goalStructure_ != nullptr && context_->FindStructureAt(hex) == goalStructure_) {
@@ -154,9 +148,10 @@ bool PathFinder::IsGoalStructureTile(HexCoord hex) const {
 // either tile's cost. The search's fixed choices are template arguments: each kind of search has its own
 // expansion, with no test of them per step.
 template <bool kStopShort, bool kBlocking, bool kAllowBlocked>
-[[gnu::always_inline]] inline PathFinder::StepKind PathFinder::RuleStep(HexCoord from, const TileSlot& source,
-                                                                        int toIndex, HexCoord to, TileSlot& target,
-                                                                        float baseCost, StepCosts& costs) {
+[[gnu::always_inline]] inline PathFinder::StepKind PathFinder::RuleStep(int fromIndex, HexCoord from,
+                                                                        const TileSlot& source, int toIndex,
+                                                                        HexCoord to, TileSlot& target, float baseCost,
+                                                                        StepCosts& costs) {
     if constexpr (kStopShort) {
         if (to == goal_) {
             costs.turning = costs.straightOn = map_->GetStepCost(from, goal_, unitType_);
@@ -171,8 +166,12 @@ template <bool kStopShort, bool kBlocking, bool kAllowBlocked>
     if ((target.flags & kSlotUnlisted) != 0 && ((source.flags | target.flags) & kSlotFerried) == 0) {
         c = baseCost;
     } else if (params_ != nullptr) {
-        c = HexMap::StepCostOfParts(source.terrain, source.level, source.moveCost, target.terrain, target.level,
-                                    target.moveCost, unitType_, to, [this, &target, toIndex](HexCoord hex) {
+        const RouteTileCache::Tile& a = cache_.At(fromIndex);
+        const RouteTileCache::Tile& b = cache_.At(toIndex);
+        const float fromCost = (source.flags & kSlotFerried) != 0 ? a.moveCostFerry : a.moveCost;
+        const float toCost = (target.flags & kSlotFerried) != 0 ? b.moveCostFerry : b.moveCost;
+        c = HexMap::StepCostOfParts(a.terrain, a.level, fromCost, b.terrain, b.level, toCost, unitType_, to,
+                                    [this, &target, toIndex](HexCoord hex) {
                                         const MapUnit* standing = UnitAt(target, toIndex, hex);
                                         return standing != nullptr && standing->GetType() == UT_APC;
                                     });
@@ -199,7 +198,7 @@ bool PathFinder::ExpandWith(int node) {
     const int from = HexTileIndex(hex);
     // A node's tile was filled when the node was made (the start's by the search, any other as a neighbour).
     TileSlot& tile = slots_[static_cast<std::size_t>(from)];
-    if (tile.terrain == kTerrainNone) return true;
+    if ((tile.flags & kSlotNoTerrain) != 0) return true;
     if ((tile.flags & (kSlotStructure | kSlotGoalStructure)) == kSlotStructure) return true;
     if (mode_ == 2 && IsBlocked(tile, from, hex)) return true;
     const HexNeighbourTable& table = HexNeighbours();
@@ -214,7 +213,7 @@ bool PathFinder::ExpandWith(int node) {
         if (slots[to].stamp != stamp) FillTile(slots[to], to, hexes[d]);
         StepCosts costs;
         const StepKind kind =
-            RuleStep<kStopShort, kBlocking, kAllowBlocked>(hex, tile, to, hexes[d], slots[to], baseCosts[d], costs);
+            RuleStep<kStopShort, kBlocking, kAllowBlocked>(from, hex, tile, to, hexes[d], slots[to], baseCosts[d], costs);
         if (kind == StepKind::kSkip) continue;
         if (!AddNeighbour<kStopShort, kBlocking, kAllowBlocked>(nodes, node, d, to, hexes[d], slots[to], costs)) {
             return false;
@@ -296,7 +295,7 @@ void PathFinder::PassOnLoweredCost(int node) {
             if ((children & (1u << direction)) == 0) continue;
             const int to = table.indices[from][direction];
             StepCosts costs;
-            RuleStep<kStopShort, kBlocking, kAllowBlocked>(hex, slots[from], to, table.hexes[from][direction],
+            RuleStep<kStopShort, kBlocking, kAllowBlocked>(from, hex, slots[from], to, table.hexes[from][direction],
                                                            slots[to], baseCosts[direction], costs);
             const int child = slots[to].node;
             const float step = direction == reachedIn ? costs.straightOn : costs.turning;

@@ -87,21 +87,17 @@ private:
         std::int32_t node = -1;
         std::int32_t next = -1;
     };
-    // Per tile, what every step onto or from it reads: valid while its stamp equals the search's, filled on
-    // first use from the tile cache, with the ferry mark and the search's own choices applied. The search
-    // reads each of these a dozen times, so the copies are kept small (20 bytes) and together. The units on
-    // the tile are looked up on first use only (a lookup is dear); on a tile no unit may stand on they are
-    // known to be none when the slot is filled.
+    // Per tile, what this search adds to the tile cache: valid while its stamp equals the search's, filled on
+    // first use. The search reads each of these a dozen times, so they are kept small (12 bytes) and
+    // together. The units on the tile are looked up on first use only (a lookup is dear); on a tile no unit
+    // may stand on they are known to be none when the slot is filled.
     struct TileSlot {
         std::uint32_t stamp = 0;
-        float moveCost = 0.0f;  // the mover's cost of the tile
         float weight = 0.0f;  // with tile weighting, the tile's threat for the mover's type / 15
-        std::int32_t level = 0;
         std::int16_t node = -1;  // the tile's node in this search, -1 before it has one
-        std::uint8_t terrain = 0;  // as RouteTileCache::Tile::terrain
         std::uint8_t flags = 0;  // kSlot... bits
     };
-    static_assert(sizeof(TileSlot) == 20);
+    static_assert(sizeof(TileSlot) == 12);
     // Holds a structure other than a build pad: the search does not go on from it.
     static constexpr std::uint8_t kSlotStructure = 1;
     // With stopShort, a tile of the goal's structure.
@@ -115,6 +111,8 @@ private:
     static constexpr std::uint8_t kSlotUnlisted = 32;
     // The ferry mark changed the tile's move cost: steps onto and from it are worked out afresh.
     static constexpr std::uint8_t kSlotFerried = 64;
+    // The tile has no terrain: the search does not go on from it.
+    static constexpr std::uint8_t kSlotNoTerrain = 128;
     enum class StepKind { kSkip, kAdd, kAddAndStop };
 
     int TakeNode();
@@ -131,8 +129,8 @@ private:
     bool LookUpBlocked(TileSlot& slot, int tileIndex, HexCoord hex);
     bool IsGoalStructureTile(HexCoord hex) const;
     template <bool kStopShort, bool kBlocking, bool kAllowBlocked>
-    StepKind RuleStep(HexCoord from, const TileSlot& source, int toIndex, HexCoord to, TileSlot& target,
-                      float baseCost, StepCosts& costs);
+    StepKind RuleStep(int fromIndex, HexCoord from, const TileSlot& source, int toIndex, HexCoord to,
+                      TileSlot& target, float baseCost, StepCosts& costs);
     // Expands a node: false when the node pool ran out. One expansion per kind of search (stop short, a
     // held hex costs double, blocked hexes priced).
     template <bool kStopShort, bool kBlocking, bool kAllowBlocked>

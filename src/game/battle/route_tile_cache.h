@@ -42,6 +42,8 @@ public:
         if (tile.generation != entry_->generation) Fill(tile, hex);
         return tile;
     }
+    // The tile of a valid hex that Get has filled since the type was last used.
+    const Tile& At(int tileIndex) const { return (*tiles_)[static_cast<std::size_t>(tileIndex)]; }
     // The base costs of the six steps from a valid hex (by direction; 0 where no step is allowed or there
     // is no neighbour), for the type last used.
     const float* StepCosts(int tileIndex, HexCoord hex) {
