@@ -136,11 +136,6 @@ bool PathFinder::LookUpBlocked(TileSlot& slot, int tileIndex, HexCoord hex) {
     return air != nullptr && air->IsAtAltitude(aircraft_);
 }
 
-bool PathFinder::IsGoalStructureTile(HexCoord hex) const {
-    return goalStructure_ != nullptr && map_->GetTile(hex).objectClass == kObjectStructure &&
-           context_->FindStructureAt(hex) == goalStructure_;
-}
-
 // The cost of the step from a node onto a neighbour, by the one rule that expansion and the cost pass share:
 // the base cost, times the straight-on factor when the step keeps the direction of the one before, plus the
 // weighting (0 on every tile when it is off; the cost is above 0 here, so adding it changes nothing then).
@@ -321,27 +316,28 @@ void PathFinder::PassOnLoweredCost(int node) {
     }
 }
 
+// Each node after the start holds the direction of the step from its parent, and every hex on the route has
+// its slot filled in this search, with the goal structure's tiles flagged.
 bool PathFinder::BuildRoute(int goalNode, HexPath& out) const {
     const int limit = allowBlocked_ ? kMaxRouteHexesAllowBlocked : kMaxRouteHexesStrict;
-    HexCoord hexes[kMaxRouteHexesStrict];
+    int route[kMaxRouteHexesStrict];
     int held = 0;
     for (int node = goalNode; node >= 0; node = nodes_[node].parent) {
         if (held >= limit) return false;
-        hexes[held++] = nodes_[node].hex;
+        route[held++] = node;
     }
     // Start first.
-    for (int i = 0, j = held - 1; i < j; ++i, --j) {
-        const HexCoord t = hexes[i];
-        hexes[i] = hexes[j];
-        hexes[j] = t;
-    }
+    std::reverse(route, route + held);
     int steps = held - (stopShort_ ? 2 : 1);
     if (steps < 0) steps = 0;
     int count = 0;
     for (int i = 1; i <= steps; ++i) {
-        if (stopShort_ && IsGoalStructureTile(hexes[i])) break;
+        const PathNode& node = nodes_[route[i]];
+        if (stopShort_ && (slots_[static_cast<std::size_t>(HexTileIndex(node.hex))].flags & kSlotGoalStructure) != 0) {
+            break;
+        }
         if (count == kMaxPathSteps) return false;
-        out.directions[count++] = map_->GetDirectionTo(hexes[i - 1], hexes[i]);
+        out.directions[count++] = node.direction;
     }
     out.start = start_;
     out.count = count;

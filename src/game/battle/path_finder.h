@@ -127,7 +127,6 @@ private:
     void FillTile(TileSlot& slot, int tileIndex, HexCoord hex);
     bool IsBlocked(TileSlot& slot, int tileIndex, HexCoord hex);
     bool LookUpBlocked(TileSlot& slot, int tileIndex, HexCoord hex);
-    bool IsGoalStructureTile(HexCoord hex) const;
     template <bool kStopShort, bool kBlocking, bool kAllowBlocked>
     StepKind RuleStep(int fromIndex, HexCoord from, const TileSlot& source, int toIndex, HexCoord to,
                       TileSlot& target, float baseCost, StepCosts& costs);
