@@ -33,8 +33,8 @@ public:
     static constexpr std::uint8_t kTerrainOther = 255;
 
     // Makes `unitType`'s tiles those of the map with the figures given (null: the type has none): they are
-    // forgotten when the map's version, the figures or their move costs changed since the type was last used. Types outside the unit types share one
-    // entry (without figures every cost of theirs is 0).
+    // forgotten when the map's version, the figures or their move costs changed since the type was last
+    // used. Types outside the unit types share one entry (without figures every cost of theirs is 0).
     void Use(const HexMap& map, const UnitParams* params, int unitType);
     // The tile of a valid hex, for the type last used.
     const Tile& Get(int tileIndex, HexCoord hex) {
