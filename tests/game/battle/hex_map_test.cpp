@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+#include <utility>
+
 #include "battle_fakes.h"
 
 namespace {
@@ -39,6 +43,40 @@ TEST(HexMap, CopiesAreIndependentValues) {
     EXPECT_EQ(plan->GetBattleContext(), &battle);
     HexPath path;
     EXPECT_TRUE(plan->FindRoute(H(0, 0), H(9, 9), path, UT_TROOPER, 0, false));
+}
+
+// What the route search keeps per map holds while the version does: every way of changing the tiles or the
+// battle gives a version no map had before, and a copy shares its original's until either changes.
+TEST(HexMap, EveryChangeOfTheTilesOrTheBattleGivesANewVersion) {
+    FakeBattle battle;
+    FakeBattle other;
+    auto map = MapFromSource(UniformSource(10, 10, "L0"), &battle);
+    HexMap copy = *map;
+    EXPECT_EQ(copy.GetVersion(), map->GetVersion());
+    std::set<std::uint64_t> seen = {map->GetVersion()};
+    const std::pair<const char*, std::function<void(HexMap&)>> changes[] = {
+        {"EditTile", [](HexMap& m) { m.EditTile(H(2, 2))->level = 1; }},
+        {"EditTile of an invalid hex", [](HexMap& m) { EXPECT_EQ(m.EditTile(H(-1, 0)), nullptr); }},
+        {"SetTrigger", [](HexMap& m) { m.SetTrigger(H(2, 2), nullptr); }},
+        {"ClearDropReservations", [](HexMap& m) { m.ClearDropReservations(); }},
+        {"ClearTiles", [](HexMap& m) { m.ClearTiles(); }},
+        {"SetBattleContext", [&other](HexMap& m) { m.SetBattleContext(&other); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        change(*map);
+        EXPECT_TRUE(seen.insert(map->GetVersion()).second);
+        change(copy);
+        EXPECT_TRUE(seen.insert(copy.GetVersion()).second);
+    }
+    // Marks and reads leave it.
+    const std::uint64_t before = map->GetVersion();
+    map->SetMarkBits(H(1, 1), kMarkFerry);
+    map->ClearMarks();
+    (void)map->GetTile(H(1, 1));
+    EXPECT_EQ(map->GetVersion(), before);
+    // A fresh map never takes an old one's.
+    EXPECT_TRUE(seen.insert(HexMap().GetVersion()).second);
 }
 
 TEST(HexMap, ThreatCountersSaturateAndSum) {
