@@ -43,6 +43,9 @@ void PathFinder::Allocate() {
     slots_.assign(kMapTileCount, TileSlot{});
     tileUnits_.assign(kMapTileCount, nullptr);
     listedStamps_.assign(kMapTileCount, 0);
+    estimates_.assign(kMapTileCount, 0.0f);
+    estimateStamps_.assign(kMapTileCount, 0);
+    estimateStamp_ = 0;
     open_.Reserve(kNodePoolSize);
     stamp_ = 0;
 }
@@ -53,6 +56,8 @@ void PathFinder::Release() {
     std::vector<TileSlot>().swap(slots_);
     std::vector<const MapUnit*>().swap(tileUnits_);
     std::vector<std::uint32_t>().swap(listedStamps_);
+    std::vector<float>().swap(estimates_);
+    std::vector<std::uint32_t>().swap(estimateStamps_);
     cache_.Release();
 }
 
@@ -70,11 +75,16 @@ void PathFinder::Release() {
     if (!n.closed) open_.Change(node, n.total);
 }
 
-[[gnu::always_inline]] inline float PathFinder::Estimate(int tileIndex) const {
-    const engine::Vec2 at = HexNeighbours().centres[tileIndex];
-    const float dx = at.x - goalX_;
-    const float dz = at.y - goalZ_;
-    return kEstimatePerUnit * std::sqrt(dx * dx + dz * dz);
+[[gnu::always_inline]] inline float PathFinder::Estimate(int tileIndex) {
+    const std::size_t i = static_cast<std::size_t>(tileIndex);
+    if (estimateStamps_[i] != estimateStamp_) {
+        const engine::Vec2 at = HexNeighbours().centres[tileIndex];
+        const float dx = at.x - goalX_;
+        const float dz = at.y - goalZ_;
+        estimates_[i] = kEstimatePerUnit * std::sqrt(dx * dx + dz * dz);
+        estimateStamps_[i] = estimateStamp_;
+    }
+    return estimates_[i];
 }
 
 [[gnu::always_inline]] inline const MapUnit* PathFinder::UnitAt(TileSlot& slot, int tileIndex, HexCoord hex) {
@@ -362,6 +372,13 @@ bool PathFinder::Search(const HexMap& map, HexCoord start, HexCoord goal, HexPat
     const engine::Vec2 goalAt = HexToWorld(goal);
     goalX_ = goalAt.x;
     goalZ_ = goalAt.y;
+    if (estimateStamp_ == 0 || !(goal == estimateGoal_)) {
+        estimateGoal_ = goal;
+        if (++estimateStamp_ == 0) {
+            std::fill(estimateStamps_.begin(), estimateStamps_.end(), 0u);
+            estimateStamp_ = 1;
+        }
+    }
     goalStructure_ = context_ != nullptr && IsValidHex(goal) ? context_->FindStructureAt(goal) : nullptr;
     mode_ = mode;
     stopShort_ = stopShort;

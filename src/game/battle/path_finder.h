@@ -118,8 +118,9 @@ private:
     int TakeNode();
     // Sets a node's cost so far and total; an open node keeps its place in the open list.
     void SetCost(int node, float costSoFar);
-    // Of a valid hex, by its tile index.
-    float Estimate(int tileIndex) const;
+    // Of a valid hex, by its tile index: worked out once per goal, since searches for many units to one goal
+    // come in runs.
+    float Estimate(int tileIndex);
     // The unit on the hex whose slot is given (valid hexes only).
     const MapUnit* UnitAt(TileSlot& slot, int tileIndex, HexCoord hex);
     // The tile's slot with its copy of the map's tile filled in (a valid hex).
@@ -168,6 +169,11 @@ private:
     HexCoord goal_;
     float goalX_ = 0.0f;
     float goalZ_ = 0.0f;
+    // Per tile, its estimate for the goal `estimateGoal_`, valid while its stamp equals `estimateStamp_`.
+    std::vector<float> estimates_;
+    std::vector<std::uint32_t> estimateStamps_;
+    HexCoord estimateGoal_;
+    std::uint32_t estimateStamp_ = 0;
     const Structure* goalStructure_ = nullptr;
     int mode_ = 0;
     bool weighted_ = false;  // tile weighting on, for a unit type that has threat figures
