@@ -21,12 +21,25 @@ namespace {
 constexpr float kPickRadiusSquared = 0.64000005f;
 constexpr int kMaxFreeHexes = 4;
 
-// Map versions are drawn from one counter for every map of every thread, so that no two states share one.
-std::atomic<std::uint64_t> nextMapVersion{1};
+// Map versions come from one counter for every map of every thread, so that no two states share one. Each
+// thread takes them in blocks: the threat scan edits thousands of tiles a pass, and a shared counter would
+// make each edit an atomic operation.
+std::atomic<std::uint64_t> nextVersionBlock{1};
+constexpr std::uint64_t kVersionBlock = 1u << 16;
+
+std::uint64_t NextMapVersion() {
+    thread_local std::uint64_t next = 0;
+    thread_local std::uint64_t end = 0;
+    if (next == end) {
+        next = nextVersionBlock.fetch_add(kVersionBlock, std::memory_order_relaxed);
+        end = next + kVersionBlock;
+    }
+    return next++;
+}
 
 }  // namespace
 
-void HexMap::Touch() { version_ = nextMapVersion.fetch_add(1, std::memory_order_relaxed); }
+void HexMap::Touch() { version_ = NextMapVersion(); }
 
 HexMap::HexMap() { ClearTiles(); }
 

@@ -157,8 +157,9 @@ void OpenList::Insert(int node, float total) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(chunk.nodes + at + 1 + 4 * i), nodes[i]);
     }
 #else
-    std::memmove(chunk.totals + at + 1, chunk.totals + at, static_cast<std::size_t>(entry.count - at) * sizeof(float));
-    std::memmove(chunk.nodes + at + 1, chunk.nodes + at, static_cast<std::size_t>(entry.count - at) * sizeof(std::int32_t));
+    const std::size_t moved = static_cast<std::size_t>(entry.count - at);
+    std::memmove(chunk.totals + at + 1, chunk.totals + at, moved * sizeof(float));
+    std::memmove(chunk.nodes + at + 1, chunk.nodes + at, moved * sizeof(std::int32_t));
 #endif
     chunk.totals[at] = total;
     chunk.nodes[at] = node;

@@ -217,8 +217,8 @@ bool PathFinder::ExpandWith(int node) {
         if (to < 0) continue;
         if (slots[to].stamp != stamp) FillTile(slots[to], to, hexes[d]);
         StepCosts costs;
-        const StepKind kind =
-            RuleStep<kStopShort, kBlocking, kAllowBlocked>(from, hex, tile, to, hexes[d], slots[to], baseCosts[d], costs);
+        const StepKind kind = RuleStep<kStopShort, kBlocking, kAllowBlocked>(from, hex, tile, to, hexes[d], slots[to],
+                                                                             baseCosts[d], costs);
         if (kind == StepKind::kSkip) continue;
         if (!AddNeighbour<kStopShort, kBlocking, kAllowBlocked>(nodes, node, d, to, hexes[d], slots[to], costs)) {
             return false;
