@@ -1,7 +1,8 @@
 #pragma once
 // What the human side's map control reaches beyond the game object: the help icons standing on the map,
-// the move-choice menu, and the factory of the orders it gives. The program runs on the stand-ins below
-// until the real icons and menu land; the orders are the units' own (UnitOrderFactory).
+// the move-choice menu, and the factory of the orders it gives. Unless told otherwise the game object uses
+// the loaded level's help icons and the units' own orders (UnitOrderFactory); the program hands it the
+// move-choice zone. The stand-ins below serve where there are no icons or no menu (tests, no screens).
 #include <memory>
 
 #include "game/battle/hex_coord.h"
