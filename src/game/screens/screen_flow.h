@@ -15,6 +15,8 @@ class Zone;
 void SlideOutHudPanels(const ScreenServices& services);
 // Shows the top bar and the turn buttons again; they slide in.
 void ShowHudPanels(const ScreenServices& services);
+// Hides the top bar and the turn buttons at once, wherever their slide has got to.
+void HideHudPanels(const ScreenServices& services);
 // Closes the zone and opens the one of the id with the type, zooming from the pointer or from (0, 0).
 void CloseAndOpen(Zone& zone, ZoneId next, int type, bool fromPointer);
 
