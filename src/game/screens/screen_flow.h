@@ -1,6 +1,7 @@
 #pragma once
-// What the menus and dialogs share beyond the menu table: the HUD panels sliding out and coming back, the
-// next zone opened from the pointer, and a picture several zones show that is loaded while any of them is shown.
+// What the menus and dialogs share beyond the menu table: the HUD panels sliding out, coming back or going
+// with the battle, the next zone opened from the pointer, and a picture several zones show that is loaded
+// while any of them is shown.
 #include <cstdint>
 #include <string>
 
