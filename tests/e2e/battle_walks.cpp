@@ -6,13 +6,18 @@
 #include <cstdio>
 
 #include "engine/gui/dialog_control.h"
+#include "engine/image/colour_gradient.h"
 #include "engine/platform/engine_root.h"
+#include "engine/render/material_def.h"
+#include "engine/render/material_lib_hooks.h"
 #include "engine/render/render_target.h"
 #include "game/battle/hex_map.h"
 #include "game/battle/structure.h"
 #include "game/battle/structure_manager.h"
 #include "game/core/game.h"
+#include "game/core/game_view.h"
 #include "game/level/level.h"
+#include "game/level/scene_structure_presenter.h"
 #include "game/screens/battle_dialogs.h"
 #include "game/screens/hud_zones.h"
 #include "game/screens/main_menu_zones.h"
@@ -214,9 +219,16 @@ BattleSnapshot TakeSnapshot(ProgramDriver& d) {
         }
     }
     const game::StructureManager& structures = level->GetStructureManager();
+    const auto* presenter = dynamic_cast<const game::SceneStructurePresenter*>(
+        d.GetGame().GetView() != nullptr ? d.GetGame().GetView()->GetStructurePresenter() : nullptr);
     for (int slot = 0; slot < game::kMaxStructures; ++slot) {
         const game::Structure* s = structures.GetStructure(slot);
-        if (s != nullptr) shot.structures.emplace_back(s->GetType(), s->GetTeam(), s->GetHex().column, s->GetHex().row);
+        if (s == nullptr) continue;
+        const game::SceneStructurePresenter::Shown* shown = presenter != nullptr ? presenter->Find(*s) : nullptr;
+        const engine::MaterialDef* material =
+            shown != nullptr && shown->teamMaterial != 0 ? engine::GetMaterialLib().Get(shown->teamMaterial) : nullptr;
+        const std::uint32_t colour = material != nullptr ? engine::ColourFToArgb(material->GetColourF(0)) : 0u;
+        shot.structures.emplace_back(s->GetType(), s->GetTeam(), s->GetHex().column, s->GetHex().row, colour);
     }
     std::sort(shot.units.begin(), shot.units.end());
     std::sort(shot.structures.begin(), shot.structures.end());

@@ -1,6 +1,7 @@
 #pragma once
 // Steps the battle walks share: into a skirmish from the main menu, the end of the human side's turn, and a
 // snapshot of the battle's sides, units and structures.
+#include <cstdint>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -54,8 +55,9 @@ struct BattleSnapshot {
     std::vector<std::tuple<int, int>> cash;
     // (side, type, column, row, health in hundredths) of each unit on the map.
     std::vector<std::tuple<int, int, int, int, int>> units;
-    // (type, owner, column, row) of each structure.
-    std::vector<std::tuple<int, int, int, int>> structures;
+    // (type, owner, column, row, colour) of each structure; the colour is that of the team material on its
+    // model, 0 while the model shows its own material.
+    std::vector<std::tuple<int, int, int, int, std::uint32_t>> structures;
 
     bool operator==(const BattleSnapshot&) const = default;
 };

@@ -38,6 +38,19 @@ bool PickMission(ProgramDriver& d, int mission) {
     return campaign->GetSelectedMissionIndex() == mission;
 }
 
+// After a battle none of its panels shows, and a press where its end-turn and pause buttons stood opens
+// neither of their dialogs.
+void ExpectNoBattlePanels(ProgramDriver& d) {
+    EXPECT_FALSE(d.IsShown(ZoneId::kTopBar));
+    EXPECT_FALSE(d.IsShown(ZoneId::kTurnButton));
+    const engine::RenderTarget* target = engine::GetEngine()->GetMainRenderTarget();
+    d.ClickAt(target->Width() - 56, 56);
+    d.ClickAt(56, 56);
+    d.Frames(30);
+    EXPECT_FALSE(d.IsShown(ZoneId::kEndTurnConfirm));
+    EXPECT_FALSE(d.IsShown(ZoneId::kPause));
+}
+
 TEST(CampaignWalk, TheFirstMissionIsWonItsMedalKeptTheNextUnlockedAndASlowerWinKeepsTheBetterMedal) {
     ProgramDriver driver;
     FrameAudit audit(driver);
@@ -66,6 +79,7 @@ TEST(CampaignWalk, TheFirstMissionIsWonItsMedalKeptTheNextUnlockedAndASlowerWinK
             ASSERT_TRUE(ContinueToTheMap(d));
             EXPECT_GE(campaign->GetHighestSelectable(), 1) << "the next mission is not unlocked";
             EXPECT_EQ(campaign->GetSelectedMissionIndex(), 1);
+            ExpectNoBattlePanels(d);
             ASSERT_TRUE(PickMission(d, 0)) << "the first mission's marker cannot be tapped";
             int stored = 0;
             int storedMargin = 0;

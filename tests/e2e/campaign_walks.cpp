@@ -24,6 +24,8 @@ void PlaySelectedMission(ProgramDriver& d, bool pictures) {
     ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kComicOverlay); }, 10 * kSeconds))
         << "no comic; state " << d.State();
     d.Frames(60);
+    EXPECT_FALSE(d.IsShown(ZoneId::kTopBar)) << "a battle's panel over the comic";
+    EXPECT_FALSE(d.IsShown(ZoneId::kTurnButton)) << "a battle's panel over the comic";
     if (pictures) d.DumpPng(Png("comic"));
     ASSERT_TRUE(d.Click(ZoneId::kComicOverlay, game::ComicOverlayZone::kSkipId));
     ASSERT_TRUE(d.WaitFor([&d] { return !d.IsShown(ZoneId::kComicOverlay); }, 5 * kSeconds));

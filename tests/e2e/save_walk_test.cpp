@@ -247,6 +247,7 @@ TEST(SaveWalk, ASkirmishSlotLoadsAfterARestartAsSaved) {
         ASSERT_TRUE(d.Click(ZoneId::kSaveLoad, SaveLoadZone::kFirstSlotId + kSlot));
         ASSERT_TRUE(d.WaitFor([&d] { return d.IsHumanTurn(); }, 30 * kSeconds)) << "state " << d.State();
         const SavedState loaded = TakeState(d);
+        d.DumpPng(Png("save_walk_skirmish_loaded"));
         EXPECT_EQ(loaded.battle.day, saved.battle.day);
         EXPECT_EQ(loaded.battle.side, saved.battle.side);
         EXPECT_EQ(loaded.battle.cash, saved.battle.cash);

@@ -181,10 +181,15 @@ bool StructureManager::RestoreFromSave(HexMap& map, std::span<const StructureRec
         map_ = previous;
         return false;
     }
+    // The level was loaded afresh from its map: a skirmish's second side is handed to the enemy as it was
+    // when the battle was set up, which also gives its pads the enemy's colour.
+    if (battle_ != nullptr && battle_->GetGameMode() == kGameModeSkirmish) HandOverTeam2To4();
     for (const StructureRecord& r : records) {
         if (r.inUse == 0) continue;
         Structure* s = FindAtHex(r.hex);
-        s->SetOwner(r.owner);
+        // Only a structure that changed hands is re-owned, so that a pad keeps the material it showed: a
+        // pad is tinted only by an owner change after the hand-over.
+        if (s->GetTeam() != r.owner) s->SetOwner(r.owner);
         s->SetCapture(r.progress, r.capturingTeam);
     }
     return true;

@@ -398,10 +398,12 @@ void Game::HandleChoice() {
     PointerState& p = pointer_;
     Unit* s = selected_;
     Unit* other = pressed_;
-    // Every choice but the cancel acts on the selected unit, and the pairings also on the pressed one.
+    // Every choice but the cancel and the selection of the tapped unit acts on the selected unit, and the
+    // pairings also on the pressed one.
     const bool needsOther = value == kChoiceSelectTapped || value == kChoicePickUp || value == kChoiceEmbark ||
                             value == kChoiceAttack;
-    if (value != kChoiceCancel && (s == nullptr || (needsOther && other == nullptr))) {
+    const bool needsSelected = value != kChoiceCancel && value != kChoiceSelectTapped;
+    if ((needsSelected && s == nullptr) || (needsOther && other == nullptr)) {
         ClearSelection();
         selected_ = pressed_ = nullptr;
         return;
@@ -425,8 +427,9 @@ void Game::HandleChoice() {
             selected_ = nullptr;
             return;
         case kChoiceSelectTapped:
-            // The tapped unit keeps its airborne state; no speech, the unit panel stays.
-            s->SetAirborne(true);
+            // The tapped unit keeps its airborne state; no speech, the unit panel stays. The menu may offer
+            // this entry with nothing selected (a move mark under the tapped unit): it then only selects.
+            if (s != nullptr) s->SetAirborne(true);
             ClearSelection();
             selected_ = other;
             other->SetHighlight(2);

@@ -145,7 +145,10 @@ void WinZone::OnShown() {
     BuildSentence();
 }
 
-void WinZone::OnHidden() { ShowHudPanels(Services()); }
+// Every way on from a result screen leaves the battle (the campaign map, the credits, a setup screen, a
+// restart that loads the level afresh), so the battle's panels go with it instead of coming back over the
+// next screen, where their buttons would still act on the finished battle.
+void WinZone::OnHidden() { HideHudPanels(Services()); }
 
 int WinZone::Draw(bool afterControls) {
     // The trophy turns from the moment the screen opens, the zoom included.
@@ -216,7 +219,7 @@ std::string LoseZone::GetBodyKey() const { return std::string("LOSE_") + WinLose
 
 void LoseZone::OnShown() { SlideOutHudPanels(Services()); }
 
-void LoseZone::OnHidden() { ShowHudPanels(Services()); }
+void LoseZone::OnHidden() { HideHudPanels(Services()); }
 
 int LoseZone::DrawContents(ZoneWindow& window) {
     const ScreenServices& services = Services();
@@ -262,7 +265,7 @@ std::string PassAndPlayResultZone::Heading(const Team& team, bool won) const {
 
 void PassAndPlayResultZone::OnShown() { SlideOutHudPanels(Services()); }
 
-void PassAndPlayResultZone::OnHidden() { ShowHudPanels(Services()); }
+void PassAndPlayResultZone::OnHidden() { HideHudPanels(Services()); }
 
 void PassAndPlayResultZone::DrawSidePanel(const Team& team, bool won, engine::IntRect panel) {
     const ScreenServices& services = Services();

@@ -20,6 +20,13 @@ void ShowHudPanels(const ScreenServices& services) {
     }
 }
 
+void HideHudPanels(const ScreenServices& services) {
+    if (services.zones == nullptr) return;
+    for (const ZoneId id : {ZoneId::kTopBar, ZoneId::kTurnButton}) {
+        if (Zone* panel = FindZone<Zone>(services.zones, id)) panel->SetShown(false, false);
+    }
+}
+
 void CloseAndOpen(Zone& zone, ZoneId next, int type, bool fromPointer) {
     int x = 0;
     int y = 0;

@@ -1,6 +1,7 @@
 #pragma once
-// What the menus and dialogs share beyond the menu table: the HUD panels sliding out and coming back, the
-// next zone opened from the pointer, and a picture several zones show that is loaded while any of them is shown.
+// What the menus and dialogs share beyond the menu table: the HUD panels sliding out, coming back or going
+// with the battle, the next zone opened from the pointer, and a picture several zones show that is loaded
+// while any of them is shown.
 #include <cstdint>
 #include <string>
 
@@ -15,6 +16,8 @@ class Zone;
 void SlideOutHudPanels(const ScreenServices& services);
 // Shows the top bar and the turn buttons again; they slide in.
 void ShowHudPanels(const ScreenServices& services);
+// Hides the top bar and the turn buttons at once, wherever their slide has got to.
+void HideHudPanels(const ScreenServices& services);
 // Closes the zone and opens the one of the id with the type, zooming from the pointer or from (0, 0).
 void CloseAndOpen(Zone& zone, ZoneId next, int type, bool fromPointer);
 

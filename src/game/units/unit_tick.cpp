@@ -237,8 +237,15 @@ void Unit::FinishStep(HexCoord next) {
         moveLoopSound_ = 0;
     }
     if (const int stop = GetStopSound(); stop != 0) Services().PlayLevelSound(stop);
-    targetsAfterMove_ =
-        GetType() == UT_ENGINEER ? map.CountAdjacentForeignStructures(*this) : map.CountAttackTargets(*this);
+    if (GetType() == UT_ENGINEER) {
+        targetsAfterMove_ = map.CountAdjacentForeignStructures(*this);
+        // The walk marked the movement range it was walked in. The armed units' target count clears every
+        // mark; the engineer's count reads none, so the marks go here: left lit, they would make the next
+        // tap on the engineer a move-choice with no unit selected instead of selecting it.
+        map.ClearMarkBits(kMarkAll);
+    } else {
+        targetsAfterMove_ = map.CountAttackTargets(*this);
+    }
     // A move order floods from the full allowance, so a scripted move may end with more movement than it
     // began with: fuel never rises.
     fuel_ -= std::max(0.0f, movementAtPathStart_ - movementLeft_);

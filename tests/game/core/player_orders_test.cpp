@@ -417,6 +417,23 @@ TEST_F(OrdersTest, AChoiceWhoseUnitIsGoneOrdersNothing) {
     EXPECT_EQ(game->GetSelectedUnit(), nullptr);
 }
 
+// A move mark under an own unit while nothing is selected offers the unit's selection; taking it selects
+// the unit, as a plain tap would.
+TEST_F(OrdersTest, SelectUnitWithNothingSelectedSelectsTheTappedUnit) {
+    Unit* grunt = Spawn(UT_GRUNT, "F5");
+    ASSERT_NE(grunt, nullptr);
+    OnlyMark("F5", 0x001);
+    Tap("F5");
+    ASSERT_TRUE(menu.shown);
+    ASSERT_EQ(menu.choices, (std::vector<int>{kChoiceSelectTapped, kChoiceCancel}));
+    Choose(kChoiceSelectTapped);
+    EXPECT_FALSE(menu.shown);
+    EXPECT_EQ(game->GetSelectedUnit(), grunt);
+    EXPECT_EQ(grunt->GetHighlight(), 2);
+    EXPECT_NE(Map().GetMarkBits(Hex("F4")) & 0x001, 0) << "its movement range shows";
+    EXPECT_TRUE(orders.made.empty());
+}
+
 TEST_F(OrdersTest, MoveRelease) {
     Unit* apc = Spawn(UT_APC, "F3");
     Unit* passenger = Spawn(UT_TROOPER, "F3");

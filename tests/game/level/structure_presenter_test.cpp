@@ -17,6 +17,8 @@
 #include "engine/scene/scene_node.h"
 #include "game/battle/structure_look.h"
 #include "game/battle/team_colours.h"
+#include "game/level/game_slot.h"
+#include "game/level/saved_battle.h"
 #include "level_fakes.h"
 
 namespace level_test {
@@ -224,6 +226,56 @@ TEST_F(StructurePresenterTest, PadsKeepTheirMaterialUntilAHandOverOfTeamTwo) {
     // The pads' table is now filled: a later owner change swaps the pad too.
     At("C3").AddCaptureProgress(2.0f, 1);
     EXPECT_EQ(Colour0(Shown("B3").applied), GetTeamColour(1));
+}
+
+// A skirmish saved and resumed into a level loaded afresh: every structure has its saved owner and shows
+// as it did when saved. The second side's pads took its colour when it was handed over to the enemy, a pad
+// whose building changed hands takes the new owner's, and a pad that never changed owner keeps its plain
+// material.
+TEST_F(StructurePresenterTest, AResumedSkirmishShowsEveryPadAndOwnerAsSaved) {
+    battle.gameMode = kGameModeSkirmish;
+    Load();
+    structureLevel.SetupTeams(manager);
+    ASSERT_EQ(At("J8").GetTeam(), kTeamEnemy);
+    At("C8").AddCaptureProgress(2.0f, kTeamBlue);
+    GameSlot slot;
+    SaveBattle(slot, structureLevel, manager, 1);
+
+    // The game drops the battle and makes a new level and team manager for the saved game.
+    manager.Destroy();
+    manager.Init();
+    structureLevel.Destroy();
+    ASSERT_EQ(presenter.GetShownCount(), 0);
+    Level resumed{battle, levelServices, nullptr, &presenter};
+    battle.level = &resumed;
+    ASSERT_TRUE(resumed.Load("Levels/Structures", nullptr));
+    ASSERT_TRUE(resumed.RestoreFromSave(manager, slot));
+
+    struct Case {
+        const char* label;
+        int owner;
+        bool plain;  // the model keeps its own material
+    };
+    const Case cases[] = {
+        {"B3", kTeamBlue, true},     {"B8", kTeamBlue, false},    {"J8", kTeamEnemy, false},
+        {"C3", kTeamBlue, false},    {"C8", kTeamBlue, false},    {"K8", kTeamEnemy, false},
+        {"G3", kTeamEnemy, false},   {"C12", kTeamNeutral, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Structure* s = resumed.GetStructureManager().FindAtHex(L(c.label));
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->GetTeam(), c.owner);
+        const SceneStructurePresenter::Shown* shown = presenter.Find(*s);
+        ASSERT_NE(shown, nullptr);
+        if (c.plain) {
+            EXPECT_EQ(shown->applied, 0);
+        } else {
+            EXPECT_EQ(Colour0(shown->applied), GetTeamColour(c.owner));
+        }
+    }
+    resumed.Destroy();
+    battle.level = &structureLevel;
 }
 
 TEST_F(StructurePresenterTest, SelectionPulsesInTheOwnCopyAndThePopScalesThenReturns) {

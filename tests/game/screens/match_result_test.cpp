@@ -110,7 +110,8 @@ TEST_F(MatchResultTest, ContinueLeadsBackToTheSetupOfTheGameMode) {
         driver.Click(*result, game::kResultContinue);
         EXPECT_EQ(game.states, std::vector<int>{c.state});
         EXPECT_FALSE(result->IsShown());
-        EXPECT_TRUE(registry.Get(ZoneId::kTopBar)->IsShown());
+        EXPECT_FALSE(registry.Get(ZoneId::kTopBar)->IsShown()) << "the battle's panels stay away from the setup";
+        EXPECT_FALSE(registry.Get(ZoneId::kTurnButton)->IsShown());
     }
     // The general's picture was taken once per show and let go once per hide.
     EXPECT_EQ(loader.loads["Comic/general"], 2);

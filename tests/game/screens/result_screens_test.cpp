@@ -156,7 +156,14 @@ TEST_F(ResultScreenTest, ScreensOpenFromTheCornerMoveTheHudAndLeadOn) {
         driver.Click(*zone, c.button);
         EXPECT_EQ(game.states, std::vector<int>{c.state});
         EXPECT_FALSE(zone->IsShown());
-        EXPECT_TRUE(HudShown());
+        // The battle is over: its panels stay away from the screens that follow and take no press there.
+        EXPECT_FALSE(registry.Get(ZoneId::kTopBar)->IsShown());
+        EXPECT_FALSE(registry.Get(ZoneId::kTurnButton)->IsShown());
+        driver.Run(0.5f);
+        driver.Click(*registry.Get(ZoneId::kTurnButton), game::kHudEndTurn);
+        driver.Click(*registry.Get(ZoneId::kTopBar), game::kHudPause);
+        EXPECT_FALSE(registry.Get(ZoneId::kEndTurnConfirm)->IsShown());
+        EXPECT_FALSE(registry.Get(ZoneId::kPause)->IsShown());
     }
 }
 
