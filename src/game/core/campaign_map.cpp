@@ -30,7 +30,8 @@ constexpr std::uint32_t kPulseDim = 0xFF968C00u;
 constexpr double kPulsePeriod = 0.5;
 constexpr double kLineDelay = 0.1;
 constexpr double kLineFade = 0.4;
-constexpr std::uint32_t kTextStops[3] = {0x00FFFFFFu, 0xFFFFFFFFu, 0xFFFFFF40u};
+// Each line fades in from RGB 1,1,1 at alpha 0 through opaque white to opaque 255,255,64.
+constexpr std::uint32_t kTextStops[3] = {0x00010101u, 0xFFFFFFFFu, 0xFFFFFF40u};
 
 std::uint32_t Mix(std::uint32_t a, std::uint32_t b, double t) {
     std::uint32_t out = 0;

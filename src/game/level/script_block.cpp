@@ -90,8 +90,8 @@ bool ScriptBlock::Parse(engine::ScriptReader& reader, ScriptManager& manager) {
         return false;
     }
     if (!reader.ReadLine().EqualsNarrow("{")) {
-        // A line too long to read is used up as well.
-        if (reader.Cursor() < reader.Length()) reader.SkipLine();
+        // The line is used up; one too long to read leaves the cursor on it and is passed over here.
+        if (reader.Cursor() == first && first < reader.Length()) reader.SkipLine();
         manager.Report("block \"" + Narrow(name_) + "\" does not start with {");
         return false;
     }

@@ -189,21 +189,24 @@ public:
         HexCoord drop = carrier->GetHexPos();
         HexCoord free[1];
         int count = 1;
+        // The hex lookup answers with the carrier itself where it hovers (its rider rides with it): only
+        // another unit makes a drop hex taken.
+        const auto takenByAnother = [&](HexCoord hex) {
+            const Unit* standing = battle.FindUnitAt(hex);
+            return standing != nullptr && standing != carrier && standing->GetCarrier() != carrier;
+        };
         if (UnitOrder* move = carrier->FindLastMoveOrder(carrier->GetOrderCount(), index)) {
             move->GetTargetHex(drop);
-            if (!IsValidHex(drop) || battle.FindUnitAt(drop) != nullptr || map.GetTile(drop).dropReservation != 0) {
+            if (!IsValidHex(drop) || takenByAnother(drop) || map.GetTile(drop).dropReservation != 0) {
                 if (map.FindNearbyFreeHexes(drop, free, count)) {
                     carrier->SetOrderAt(std::make_unique<MoveOrder>(free[0]), index);
                     Reserve(Manager(), free[0], carrier->GetId());
                 }
             }
-        } else {
-            const Unit* standing = battle.FindUnitAt(drop);
-            if ((standing != nullptr && standing != carrier) || map.GetTile(drop).dropReservation != 0) {
-                if (map.FindNearbyFreeHexes(drop, free, count)) {
-                    carrier->QueueOrder(std::make_unique<MoveOrder>(free[0]));
-                    Reserve(Manager(), free[0], carrier->GetId());
-                }
+        } else if (takenByAnother(drop) || map.GetTile(drop).dropReservation != 0) {
+            if (map.FindNearbyFreeHexes(drop, free, count)) {
+                carrier->QueueOrder(std::make_unique<MoveOrder>(free[0]));
+                Reserve(Manager(), free[0], carrier->GetId());
             }
         }
         carrier->QueueOrder(std::make_unique<PickUpOrder>(0));

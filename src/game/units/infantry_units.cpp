@@ -8,6 +8,7 @@
 #include "engine/core/scalar_math.h"
 #include "game/battle/battle_context.h"
 #include "game/battle/hex_coord.h"
+#include "game/units/unit_order.h"
 #include "game/units/unit_services.h"
 #include "game/units/unit_view.h"
 
@@ -195,13 +196,29 @@ void GrenadierUnit::Throw() {
     LaunchWeapon(*this, *target, row_.weapon, position_, GetView().GetWorldMatrix());
 }
 
+bool GrenadierUnit::ThrowWaitsForAnimation() const {
+    return (Battle().GetOptionBits() & kOptionZoomBattles) != 0 && !Battle().IsFastForward();
+}
+
+void GrenadierUnit::Tick() {
+    // Before the orders step: an attack that stops waiting for the throw in this tick finds the grenade in
+    // flight and waits for it to land before it spends the ammunition.
+    if (grenadePending_ && !ThrowWaitsForAnimation() && GetOrderCount() > 0 &&
+        GetOrder(0)->GetId() == throwOrderId_) {
+        Throw();
+    }
+    InfantryUnit::Tick();
+}
+
 void GrenadierUnit::Fire(Unit* target) {
     PlayAnimation("shoot1", false);
     stage_ = Stage::kShoot1;
     throwTargetId_ = target != nullptr ? target->GetId() : 0;
+    // Fire is called by the order at the head of the queue; a grenade held for an order that has gone
+    // (cancelled, or the unit died) is never thrown later.
+    throwOrderId_ = GetOrderCount() > 0 ? GetOrder(0)->GetId() : 0;
     grenadePending_ = true;
-    const bool zoomBattles = (Battle().GetOptionBits() & kOptionZoomBattles) != 0;
-    if (!zoomBattles || Battle().IsFastForward()) Throw();
+    if (!ThrowWaitsForAnimation()) Throw();
 }
 
 bool GrenadierUnit::IsFiringFinished() {

@@ -115,11 +115,14 @@ protected:
 };
 
 // Throws in two stages: with zoom battles on (and no fast-forward) the grenade leaves when "shoot1" ends and
-// the hand's grenade is hidden (node flag 0x4) until "shoot2" ends with ammunition left or a resupply.
+// the hand's grenade is hidden (node flag 0x4) until "shoot2" ends with ammunition left or a resupply. When
+// the attack stops waiting for the throw (fast-forward pressed while "shoot1" plays), a grenade still held
+// leaves at once, so that the ammunition the attack spends always pays for a grenade.
 class GrenadierUnit final : public InfantryUnit {
 public:
     GrenadierUnit(BattleContext& battle, UnitTeam* team, Presentation presentation)
         : InfantryUnit(UT_GRENADIER, battle, team, presentation) {}
+    void Tick() override;
     void Fire(Unit* target) override;
     bool IsFiringFinished() override;
     void PlayShoot() override {}
@@ -131,9 +134,12 @@ protected:
 private:
     // Launches at the stored target when it is still in the battle.
     void Throw();
+    // True while attacks wait for the throw's animation (zoom battles on, no fast-forward).
+    bool ThrowWaitsForAnimation() const;
     enum class Stage { kNone, kShoot1, kShoot2 };
     int grenadePart_ = 0;
     int throwTargetId_ = 0;
+    int throwOrderId_ = 0;  // the order that fired the grenade still held, 0 for none
     Stage stage_ = Stage::kNone;
     bool grenadePending_ = false;
 };

@@ -244,13 +244,19 @@ bool FireSpit::Tick() {
     view_->SetHidden(false);
     --life_;
     hitInFlight_ = Fly();
-    if (!hitInFlight_ && life_ > 0) {
-        view_->SetMatrix(Oriented(direction_, position_));
-        return false;
-    }
+    if (!hitInFlight_ && life_ > 0) return false;
     attacker_.PlayShoot();
     Impact();
     return true;
+}
+
+void FireSpit::Draw() {
+    // A spit launched on its target point has no direction: it is drawn as it stands.
+    if (hitAtOnce_) {
+        StraightShot::Draw();
+        return;
+    }
+    view_->SetMatrix(Oriented(direction_, position_));
 }
 
 // --- Ballistic flight ----------------------------------------------------------------------------------------------

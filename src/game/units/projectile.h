@@ -108,6 +108,8 @@ class FireSpit final : public StraightShot {
 public:
     FireSpit(Unit& attacker, Unit& target, float damage, const engine::Vec3& from, int delay);
     bool Tick() override;
+    // Points the spit along its flight.
+    void Draw() override;
 };
 
 // What tells the three ballistic shots apart.

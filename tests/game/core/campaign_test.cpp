@@ -430,9 +430,12 @@ TEST(CampaignText, LineIAppearsAtATenthOfASecondTimesI) {
         double since;
         std::uint32_t colour;
     };
+    // The stops: RGB 1,1,1 at alpha 0, opaque white, opaque 255,255,64; half-way from the first to the
+    // second every channel is the mean of the two.
     const Case cases[] = {
-        {0, 0.0, 0x00FFFFFFu},  {0, 0.2, 0xFFFFFFFFu}, {0, 0.4, 0xFFFFFF40u}, {0, 9.0, 0xFFFFFF40u},
-        {3, 0.29, 0x00FFFFFFu}, {3, 0.3, 0x00FFFFFFu}, {3, 0.5, 0xFFFFFFFFu}, {3, 0.6, 0xFFFFFFA0u},
+        {0, 0.0, 0x00010101u},  {0, 0.1, 0x80808080u}, {0, 0.2, 0xFFFFFFFFu}, {0, 0.4, 0xFFFFFF40u},
+        {0, 9.0, 0xFFFFFF40u},  {3, 0.29, 0x00010101u}, {3, 0.3, 0x00010101u}, {3, 0.5, 0xFFFFFFFFu},
+        {3, 0.6, 0xFFFFFFA0u},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Campaign::LineColour(c.line, c.since), c.colour) << c.line << " at " << c.since;

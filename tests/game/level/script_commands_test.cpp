@@ -232,6 +232,44 @@ TEST_F(ScriptCommandTest, DropFromTheAirMovesOffAnOccupiedOrReservedHex) {
     EXPECT_EQ(level.GetHexMap().GetTile(H(7, 7)).dropReservation, 99);
 }
 
+// The carrier and the rider it holds do not make its own hex taken: it drops where it hovers, or where its
+// move order ends when that is the hex it hovers over.
+TEST_F(ScriptCommandTest, DropFromTheAirOverItsOwnHexWithOnlyItsRiderStaysThere) {
+    struct Case {
+        int riderType;
+        HexCoord hex;
+        bool moveOrderToOwnHex;
+        const char* name;
+    };
+    const Case cases[] = {
+        {UT_GRUNT, H(4, 4), false, "sky1"},
+        {UT_LIGHT_TANK, H(7, 2), false, "sky2"},
+        {UT_GRUNT, H(2, 7), true, "sky3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Unit* sky = Spawn(kTeamBlue, UT_SKYHOOK, c.hex, c.name);
+        sky->SetAirborneFlag(true);
+        Unit* rider = Spawn(kTeamBlue, c.riderType, c.hex);
+        ASSERT_EQ(rider->GetCarrierId(), sky->GetId());
+        ASSERT_EQ(sky->GetPassengerId(), rider->GetId());
+        if (c.moveOrderToOwnHex) {
+            ASSERT_NE(sky->QueueOrder(std::make_unique<MoveOrder>(c.hex)), nullptr);
+        }
+        const int before = sky->GetOrderCount();
+        EXPECT_EQ(Run(std::string("DROPUNIT(") + c.name + ")\n"), 1);
+        ASSERT_EQ(sky->GetOrderCount(), before + 1);
+        if (c.moveOrderToOwnHex) {
+            EXPECT_EQ(OrderTarget(*sky, 0), c.hex);
+        }
+        EXPECT_EQ(sky->GetOrder(before)->Kind(), kOrderPickUp);
+        for (int r = 0; r < 10; ++r) {
+            for (int col = 0; col < 10; ++col) EXPECT_EQ(level.GetHexMap().GetTile(H(col, r)).dropReservation, 0);
+        }
+        sky->CancelOrders();
+    }
+}
+
 TEST_F(ScriptCommandTest, StopLandKillNameAndImmobilize) {
     Unit* grunt = Spawn(kTeamBlue, UT_GRUNT, H(1, 1), "g");
     Unit* enemy = Spawn(kTeamEnemy, UT_GRUNT, H(8, 8));

@@ -185,6 +185,8 @@ TEST_F(ScriptTest, ABlockWithoutItsBraceIsDroppedAloneBetweenTwoGoodBlocks) {
         {"nothing before the next name", "[Bad]\n", 6},
         {"a comment before the next name", "[Bad]\n// no brace\n", 7},
         {"a brace later on", "[Bad]\nPAUSE(3)\n{\nPAUSE(4)\n}\n", 6},
+        {"one command and the next name", "[Bad]\nINTEL(MSG_C,1)\n", 6},
+        {"a command too long to read", "[Bad]\n" + std::string(2000, 'X') + "\n", 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

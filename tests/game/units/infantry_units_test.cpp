@@ -87,6 +87,28 @@ TEST_F(InfantryTest, WithZoomBattlesTheGrenadeLeavesWhenShoot1EndsAndHidesUntilA
     }
 }
 
+// Fast-forward pressed while "shoot1" plays stops the attack from waiting for the throw's animation; the
+// grenade the attack pays for still leaves, and lands before the attack is over.
+TEST_F(InfantryTest, FastForwardDuringTheThrowStillDeliversTheGrenadeTheAttackPaysFor) {
+    battle.options = kOptionZoomBattles;
+    Unit& grenadier = battle.Make(UT_GRENADIER, &blue, H(4, 4));
+    Unit& target = battle.Make(UT_GRUNT, &enemy, H(4, 5));
+    const int ammo = grenadier.GetAmmo();
+    ASSERT_GT(ammo, 0);
+    grenadier.QueueOrder(std::make_unique<AttackOrder>(target.GetId(), true));
+    battle.TickUntil([&] { return LogOf(grenadier).current == "shoot1"; });
+    ASSERT_EQ(LogOf(grenadier).current, "shoot1");
+    ASSERT_EQ(battle.projectiles.CountInFlight(), 0);
+
+    battle.fastForward = true;
+    battle.TickUntil([&] { return grenadier.GetOrderCount() == 0; });
+    ASSERT_EQ(grenadier.GetOrderCount(), 0);
+    // The attack is over: its ammunition spent and its grenade landed.
+    EXPECT_EQ(grenadier.GetAmmo(), ammo - 1);
+    EXPECT_LT(target.GetHealth(), 1.0f);
+    EXPECT_EQ(battle.projectiles.CountInFlight(), 0);
+}
+
 TEST_F(InfantryTest, AGrenadeMeantForAUnitThatLeftTheBattleIsNotThrown) {
     battle.options = kOptionZoomBattles;
     Unit& grenadier = battle.Make(UT_GRENADIER, &blue, H(4, 4));

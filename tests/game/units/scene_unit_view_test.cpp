@@ -491,6 +491,39 @@ TEST_F(SceneUnitsTest, AnAttacksShotIsANodeThatMovesAndIsGoneWhenItHits) {
     for (int i = 0; i < world->GetChildCount(); ++i) EXPECT_FALSE(world->GetChild(i)->GetName().EqualsNarrow("Proj"));
 }
 
+// A fire spit in flight points where it flies, frame after frame, whichever way the target lies.
+TEST_F(SceneUnitsTest, AFlyingFireSpitIsDrawnAlongItsFlight) {
+    for (HexCoord at : {H(7, 5), H(2, 8), H(0, 9)}) {
+        SCOPED_TRACE(FormatHexLabel(at));
+        Unit& shooter = battle.Make(UT_LIGHT_TANK, &blue, H(2, 2));
+        Unit& target = battle.Make(UT_LIGHT_TANK, &enemy, at);
+        engine::Vec3 muzzle;
+        shooter.GetAimPoint(muzzle);
+        engine::Matrix44 frame;
+        frame.SetRow(3, muzzle);
+        const int before = world->GetChildCount();
+        battle.projectiles.LaunchFireBarrage(frame, target, shooter);
+        // The first spit of the barrage has no delay: it is the first shot node hung under the world.
+        ASSERT_GT(world->GetChildCount(), before);
+        const engine::SceneNode* spit = world->GetChild(before);
+        ASSERT_TRUE(spit->GetName().EqualsNarrow("Proj"));
+        battle.projectiles.Update();
+        battle.projectiles.DrawAll();
+        engine::Vec3 last = spit->GetWorldMatrix().GetTranslation();
+        for (int frameNo = 0; frameNo < 3; ++frameNo) {
+            battle.projectiles.Update();
+            battle.projectiles.DrawAll();
+            const engine::Vec3 now = spit->GetWorldMatrix().GetTranslation();
+            const engine::Vec3 flight = now.Sub(last).Normalised();
+            const engine::Vec3 forward = spit->GetWorldMatrix().Row(2);
+            EXPECT_NEAR(forward.Dot(flight), 1.0f, 1e-3f) << "frame " << frameNo;
+            last = now;
+        }
+        battle.projectiles.Clear();
+        battle.RemoveAll();
+    }
+}
+
 // --- Animation -------------------------------------------------------------------------------------------
 
 TEST_F(SceneUnitsTest, AJumpHoldsTheWalkUntilTheModelsAnimationEnds) {
