@@ -73,6 +73,11 @@ bool StartSkirmish(ProgramDriver& d) { return OpenSkirmishSetup(d) && PlaySkirmi
 
 bool EndTurnAndWaitForComputer(ProgramDriver& d) {
     const int human = d.CurrentSide();
+    return EndTurn(d) && WaitForComputer(d, human);
+}
+
+bool EndTurn(ProgramDriver& d) {
+    const int human = d.CurrentSide();
     if (!d.WaitFor([&d] { return d.IsShown(ZoneId::kTurnButton); }, 5 * kSeconds)) return false;
     if (!d.Click(ZoneId::kTurnButton, game::kHudEndTurn)) return false;
     if (!d.WaitFor([&] { return d.IsShown(ZoneId::kEndTurnConfirm) || d.CurrentSide() != human; }, 2 * kSeconds)) {
@@ -85,7 +90,10 @@ bool EndTurnAndWaitForComputer(ProgramDriver& d) {
         std::printf("NOTE: the turn ended on the turn button without its confirmation (day %d)\n", d.Day());
     }
     // The side passes once the turn's end has played out (its last moves, the next side's start).
-    if (!d.WaitFor([&] { return d.CurrentSide() != human; }, 90 * kSeconds)) return false;
+    return d.WaitFor([&] { return d.CurrentSide() != human; }, 90 * kSeconds);
+}
+
+bool WaitForComputer(ProgramDriver& d, int human) {
     // The player speeds the computer's turn up with the fast-forward button once it shows.
     if (d.WaitFor([&d] { return d.IsShown(ZoneId::kTurnButton) && d.IsEnabled(ZoneId::kTurnButton, game::kHudFastForward); },
                   10 * kSeconds)) {

@@ -30,6 +30,10 @@ bool OpenCampaignMap(ProgramDriver& d);
 // The turn button and its confirmation, then the computer's turn to its end: true once the human side may
 // give orders again.
 bool EndTurnAndWaitForComputer(ProgramDriver& d);
+// The same in two steps: the turn button and its confirmation (true once the side has passed), and the
+// computer's turn, sped up, to its end (true once the human side may give orders again).
+bool EndTurn(ProgramDriver& d);
+bool WaitForComputer(ProgramDriver& d, int human);
 
 // The choice of the open move-choice dialog with the value (kChoice...): clicked; false when not offered.
 bool Choose(ProgramDriver& d, int value);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "e2e/battle_walks.h"
 #include "e2e/campaign_walks.h"
@@ -14,12 +16,63 @@
 #include "game/core/campaign.h"
 #include "game/core/game.h"
 #include "game/screens/campaign_zones.h"
+#include "game/screens/hud_zones.h"
 #include "game/screens/main_menu_zones.h"
 
 namespace e2e {
 namespace {
 
 using game::ZoneId;
+
+// Notes each text the screens draw, with where it was drawn.
+class TextLog final : public game::TextObserver {
+public:
+    struct Entry {
+        std::string text;
+        int x = 0;
+        int y = 0;
+    };
+    void OnText(game::FontId, const engine::WideString& text, int x, int y, int) override {
+        drawn.push_back({text.GetNarrow(), x, y});
+    }
+    std::vector<Entry> drawn;
+};
+
+// The first mission's par spans are 3, 2, 2 (data/Campaigns/standard/Mission01): on its first day the top
+// bar shows the gold medal with 3 days left. The medal is the 50 x 50 cell "GUI/ingameUi" (0, 416) drawn at
+// (272, 41) with the bar slid in, the days right-aligned at (336, 82). The cell's disc (data/Art/ingameUi.art,
+// on a 32 x 32 grid) is gold, 0xE0B840, at grid (10, 21) and (22, 21), beside its white star.
+void ExpectGoldWithThreeDaysLeft(ProgramDriver& d) {
+    ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kTopBar); }, 5 * kSeconds));
+    const auto* bar = dynamic_cast<const game::SlidingZone*>(d.Zones().Get(ZoneId::kTopBar));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(d.WaitFor([bar] { return bar->GetOffset() == 0.0f; }, 5 * kSeconds)) << "the top bar never slid in";
+    TextLog texts;
+    d.Zones().Services().textObserver = &texts;
+    d.Frames(1);
+    d.Zones().Services().textObserver = nullptr;
+    bool days = false;
+    for (const TextLog::Entry& entry : texts.drawn) {
+        days = days || (entry.x == 336 && entry.y == 82 && entry.text == "3");
+    }
+    EXPECT_TRUE(days) << "no 3 days left drawn under the medal";
+
+    const std::string path = Png("campaign_hud_day1");
+    ASSERT_TRUE(d.DumpPng(path));
+    Picture picture;
+    ASSERT_TRUE(ReadPicture(path, picture));
+    for (const int gridX : {10, 22}) {
+        const int x = 272 + gridX * 50 / 32;
+        const int y = 41 + 21 * 50 / 32;
+        const std::uint32_t seen = picture.At(x, y);
+        bool gold = true;
+        for (const int shift : {16, 8, 0}) {
+            const int diff = static_cast<int>((seen >> shift) & 0xFF) - static_cast<int>((0xE0B840u >> shift) & 0xFF);
+            gold = gold && diff <= 24 && diff >= -24;
+        }
+        EXPECT_TRUE(gold) << "the medal at (" << x << ", " << y << ") shows 0x" << std::hex << seen << ", not gold";
+    }
+}
 
 // A tap on the mission's marker of the campaign map: true once it is the selected mission.
 bool PickMission(ProgramDriver& d, int mission) {
@@ -64,6 +117,7 @@ TEST(CampaignWalk, TheFirstMissionIsWonItsMedalKeptTheNextUnlockedAndASlowerWinK
             ASSERT_EQ(campaign->GetSelectedMissionIndex(), 0);
             ASSERT_EQ(campaign->GetHighestSelectable(), 0) << "a fresh profile has only the first mission open";
             PlaySelectedMission(d, true);
+            ExpectGoldWithThreeDaysLeft(d);
 
             const int wonOn = MarchToTheGoal(d, 0);
             ASSERT_GT(wonOn, 0) << "the mission was not won; day " << d.Day() << " state " << d.State();

@@ -1,20 +1,25 @@
 // The display switch in a battle through the real program: started full screen on a 1600 x 1200 display,
 // switched to a window on the settings screen of the pause menu, the battle is drawn and picked at the
-// window's size and the turn buttons stay on the screen and work.
+// window's size, the turn buttons stay on the screen and work, and the next turn's announcement shows its
+// walker in view, facing the way it walks.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
 #include "e2e/battle_walks.h"
 #include "engine/platform/engine_root.h"
+#include "engine/scene/scene_node.h"
 #include "engine/scene/scene_view.h"
 #include "game/battle/structure.h"
 #include "game/battle/structure_manager.h"
 #include "game/core/display_mode.h"
+#include "game/core/engine_announcer_scene.h"
 #include "game/core/game.h"
 #include "game/core/scene_game_view.h"
 #include "game/core/settings_file.h"
+#include "game/core/turn_announcer.h"
 #include "game/level/level.h"
 #include "game/screens/battle_dialogs.h"
 #include "game/screens/hud_zones.h"
@@ -87,6 +92,53 @@ bool ForeignStructure(ProgramDriver& d, int human, game::HexCoord& hex) {
     return false;
 }
 
+// The announcer's camera stands at (0, 0.3, -4) looking along +Z with a vertical field of view of 30 degrees,
+// its walker on the line y = z = 0: the screen point of a walker at x on a screen of that size.
+void WalkerOnScreen(float x, int width, int height, int& screenX, int& screenY) {
+    const float halfHeight = 4.0f * std::tan(15.0f * static_cast<float>(M_PI) / 180.0f);
+    const float halfWidth = halfHeight * static_cast<float>(width) / static_cast<float>(height);
+    screenX = static_cast<int>(std::lround((1.0f + x / halfWidth) * static_cast<float>(width) / 2.0f));
+    screenY = static_cast<int>(std::lround((1.0f + 0.3f / halfHeight) * static_cast<float>(height) / 2.0f));
+}
+
+// In the middle of the turn's announcement: its walker is where the announcer's camera shows it on the
+// window, inside the screen, and faces the way it walks. Leaves a picture of the announcement.
+void ExpectAnnouncementInView(ProgramDriver& d) {
+    auto* announcer = dynamic_cast<game::TurnAnnouncer*>(d.GetGame().GetAnnouncer());
+    ASSERT_NE(announcer, nullptr);
+    auto* scene = dynamic_cast<game::EngineAnnouncerScene*>(announcer->GetScene());
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(d.WaitFor([announcer] { return announcer->IsShowing() && announcer->GetTimeLeft() < 1.2f; },
+                          5 * kSeconds))
+        << "no announcement";
+    ASSERT_TRUE(scene->HasWalker());
+    ASSERT_EQ(scene->GetRoot()->GetChildCount(), 1);
+    const engine::SceneNode* walker = scene->GetRoot()->GetChild(0);
+    const float before = walker->GetWorldMatrix().m[3][0];
+    d.Frames(1);
+    ASSERT_TRUE(announcer->IsShowing());
+    const engine::Matrix44 placed = walker->GetWorldMatrix();
+    const float x = placed.m[3][0];
+    ASSERT_NE(x, before) << "the walker does not walk";
+    // The models face along -Z: their third row, negated, is where they look.
+    EXPECT_GT(-placed.m[2][0] * (x - before), 0.0f) << "the walker walks backwards";
+
+    const engine::IntRect screen = BackBuffer();
+    int expectedX = 0;
+    int expectedY = 0;
+    WalkerOnScreen(x, screen.width, screen.height, expectedX, expectedY);
+    engine::SceneView* view = scene->GetSceneView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(Same(view->GetViewport(), screen));
+    int shownX = -1;
+    int shownY = -1;
+    EXPECT_EQ(view->ProjectToScreen({x, 0.0f, 0.0f}, shownX, shownY), 1) << "the walker is behind the camera";
+    EXPECT_NEAR(shownX, expectedX, 2);
+    EXPECT_NEAR(shownY, expectedY, 2);
+    EXPECT_TRUE(expectedX > 0 && expectedX < screen.width && expectedY > 0 && expectedY < screen.height);
+    d.DumpPng(Png("display_window_announcement"));
+}
+
 TEST(DisplaySwitchWalk, FromFullScreenToAWindowTheBattleIsDrawnPickedAndLaidOutAtTheWindowsSize) {
     sys::GpuHooks().displayModes =
         std::vector<sys::GpuDisplayMode>{{kDisplayWidth, kDisplayHeight, 60, sys::kFmtX8R8G8B8}};
@@ -137,7 +189,10 @@ TEST(DisplaySwitchWalk, FromFullScreenToAWindowTheBattleIsDrawnPickedAndLaidOutA
         EXPECT_TRUE(d.WaitFor([&] { return unit->GetHexPos() == start; }, 5 * kSeconds)) << "Undo took nothing back";
         Settle(d);
 
-        EXPECT_TRUE(EndTurnAndWaitForComputer(d)) << "End turn did not hand the turn over and back";
+        // The computer's turn opens with its announcement, drawn at the window's size.
+        ASSERT_TRUE(EndTurn(d)) << "End turn did not hand the turn over";
+        ExpectAnnouncementInView(d);
+        EXPECT_TRUE(WaitForComputer(d, human)) << "the turn did not come back";
     });
     sys::ResetGpuHooks();
     EXPECT_EQ(code, 0);

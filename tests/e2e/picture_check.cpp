@@ -190,11 +190,16 @@ std::vector<std::string> CheckPicture(const Picture& picture, const std::vector<
         }
         const Look look = LookAt(picture, control);
         if (!look.Usable()) continue;
-        if (r.x + r.width < screen.width - kEdgeMargin && !OtherControlToward(controls, control, true) &&
-            EdgeCovered(picture, look, screen.width - kEdgeColumns)) {
+        const engine::IntRect& w = control.window;
+        const bool windowed = w.width > 0 && w.height > 0;
+        const bool reachesRight = !windowed || w.x + w.width >= screen.width - kEdgeMargin;
+        const bool reachesLeft = !windowed || w.x <= kEdgeMargin;
+        if (reachesRight && r.x + r.width < screen.width - kEdgeMargin &&
+            !OtherControlToward(controls, control, true) && EdgeCovered(picture, look, screen.width - kEdgeColumns)) {
             findings.push_back(control.name + ": drawn past the right screen edge");
         }
-        if (r.x > kEdgeMargin && !OtherControlToward(controls, control, false) && EdgeCovered(picture, look, 0)) {
+        if (reachesLeft && r.x > kEdgeMargin && !OtherControlToward(controls, control, false) &&
+            EdgeCovered(picture, look, 0)) {
             findings.push_back(control.name + ": drawn past the left screen edge");
         }
         const double coverage = Coverage(picture, look, r);

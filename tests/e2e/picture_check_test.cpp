@@ -125,6 +125,58 @@ TEST(PictureCheck, AControlPlacedPastTheScreenAndAnEmptyPicture) {
     EXPECT_EQ(CheckPicture(Picture{}, {}), std::vector<std::string>{"the picture is empty"});
 }
 
+// A 1280 by 800 screen with the 960 by 640 dialog centred on it, at (160, 80), over a picture of sloping
+// light and dark stripes, as the menu picture's hills are; the two buttons of Controls() in the dialog.
+constexpr int kDialogX = 160;
+constexpr int kDialogY = 80;
+
+Picture DialogOverHills(bool shiftedPlate) {
+    Picture p;
+    p.width = 1280;
+    p.height = 800;
+    p.pixels.resize(1280 * 800);
+    for (int y = 0; y < 800; ++y) {
+        for (int x = 0; x < 1280; ++x) {
+            p.pixels[static_cast<std::size_t>(y * 1280 + x)] = ((y + x / 4) / 40) % 2 == 0 ? 0xC8D890 : 0x203010;
+        }
+    }
+    const Picture panel = Backdrop();
+    for (int y = 0; y < 640; ++y) {
+        for (int x = 0; x < 960; ++x) {
+            p.pixels[static_cast<std::size_t>((y + kDialogY) * 1280 + x + kDialogX)] =
+                panel.pixels[static_cast<std::size_t>(y * 960 + x)];
+        }
+    }
+    Button(p, kDialogX + 40, kDialogY + 230, false, false, true);
+    Button(p, kDialogX + 490, kDialogY + 230, true, shiftedPlate, true);
+    return p;
+}
+
+std::vector<PictureControl> DialogButtons(bool inWindow) {
+    std::vector<PictureControl> controls;
+    for (PictureControl control : Controls()) {
+        if (control.kind != ControlKind::kButton) continue;
+        control.rect.x += kDialogX;
+        control.rect.y += kDialogY;
+        if (inWindow) control.window = {kDialogX, kDialogY, 960, 640};
+        controls.push_back(control);
+    }
+    return controls;
+}
+
+TEST(PictureCheck, WhatShowsAroundASmallerWindowIsNoArtPastTheScreenEdge) {
+    const Picture drawnRight = DialogOverHills(false);
+    // Told nothing of the window, the check takes the stripes at the screen edges for art.
+    EXPECT_TRUE(Has(CheckPicture(drawnRight, DialogButtons(false)), "drawn past"));
+    const auto findings = CheckPicture(drawnRight, DialogButtons(true));
+    EXPECT_TRUE(findings.empty()) << Joined(findings);
+
+    // A plate drawn out of its place, over the picture beside the dialog, still leaves its place uncovered.
+    const auto shifted = CheckPicture(DialogOverHills(true), DialogButtons(true));
+    EXPECT_TRUE(Has(shifted, "awards: its art covers")) << Joined(shifted);
+    EXPECT_FALSE(Has(shifted, "play:")) << Joined(shifted);
+}
+
 // The shown controls of the two screens where the layout places them: the menu grid of 430 by 110 buttons at
 // x 40 (even slots) and 490 (odd), y 100 + 130 per row, and the settings sliders of 320 by 110 at x 490.
 engine::IntRect MenuSlot(int slot) { return {slot % 2 == 0 ? 40 : 490, 100 + slot / 2 * 130, 430, 110}; }

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "e2e/battle_walks.h"
 #include "game/battle/structure.h"
@@ -29,6 +33,70 @@ namespace {
 
 using game::ZoneId;
 
+// The menu picture of the data set ("Common/MenuPic", data/Art/pictures.art) is 1920 x 1200 and drawn centred
+// at its own size behind the menus and the comic. Its top is sky, a gradient from 0x1C2C44 at row 0 to
+// 0x4A6C8C at row 700, with the sun's glow right of column 1130.
+constexpr int kMenuPictureWidth = 1920;
+constexpr int kMenuPictureHeight = 1200;
+constexpr std::uint32_t kSkyTop = 0x1C2C44;
+constexpr std::uint32_t kSkyLow = 0x4A6C8C;
+constexpr int kSkyRows = 700;
+// The texture's filtering and compression move a channel by a few steps.
+constexpr int kSkyTolerance = 12;
+
+// The menu picture's sky at a screen pixel, as 0xRRGGBB.
+std::uint32_t MenuSkyAt(const Picture& picture, int y) {
+    const int row = y + (kMenuPictureHeight - picture.height) / 2;
+    std::uint32_t colour = 0;
+    for (const int shift : {16, 8, 0}) {
+        const int top = static_cast<int>((kSkyTop >> shift) & 0xFF);
+        const int low = static_cast<int>((kSkyLow >> shift) & 0xFF);
+        colour |= static_cast<std::uint32_t>(top + (low - top) * row / kSkyRows) << shift;
+    }
+    return colour;
+}
+
+bool Near(std::uint32_t a, std::uint32_t b) {
+    for (const int shift : {16, 8, 0}) {
+        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        if (d > kSkyTolerance || d < -kSkyTolerance) return false;
+    }
+    return true;
+}
+
+// The picture shows the menu picture's sky outside the 960 x 640 dialog centred on the screen: along the top
+// edge and, beside a menu's dialog, down the left edge (the comic's bands darken the screen's middle rows).
+void ExpectMenuPicture(const std::string& path, bool menu) {
+    Picture picture;
+    ASSERT_TRUE(ReadPicture(path, picture)) << path;
+    ASSERT_GT(picture.width, 960) << "the screen leaves no room beside the dialog";
+    ASSERT_LE(picture.width, kMenuPictureWidth);
+    std::vector<std::pair<int, int>> points = {{4, 4}, {picture.width / 4, 4}, {picture.width / 2, 4}};
+    if (menu) points.emplace_back(4, picture.height / 4);
+    for (const auto& [x, y] : points) {
+        const std::uint32_t seen = picture.At(x, y);
+        const std::uint32_t sky = MenuSkyAt(picture, y);
+        EXPECT_TRUE(Near(seen, sky)) << path << " at (" << x << ", " << y << ") shows 0x" << std::hex << seen
+                                     << ", not the menu picture's sky 0x" << sky;
+    }
+}
+
+// The screens whose pictures show the menu picture behind them: every menu, the comic and the save screen.
+bool ShowsMenuPicture(const std::string& picture) {
+    static const std::set<std::string> kNames = {
+        "main_menu",      "settings",       "speech_picker", "achievements", "credits",
+        "load",           "game_type",      "skirmish_setup", "map_picker",  "match_options",
+        "pass_and_play_setup", "campaign_picker", "difficulty", "comic",     "save"};
+    return kNames.count(picture) != 0;
+}
+
+// The screen's picture, checked for the menu picture behind it when it has one.
+void TakePicture(ProgramDriver& d, const std::string& name) {
+    const std::string path = Png("screen_" + name);
+    EXPECT_TRUE(d.DumpPng(path)) << name;
+    if (ShowsMenuPicture(name)) ExpectMenuPicture(path, name != "comic");
+}
+
 // A click on the control, then the screen that must open, with its picture once it is fully open (when
 // pictures are wanted).
 bool Visit(ProgramDriver& d, bool pictures, ZoneId from, int control, ZoneId to, const char* picture) {
@@ -41,9 +109,7 @@ bool Visit(ProgramDriver& d, bool pictures, ZoneId from, int control, ZoneId to,
         return false;
     }
     d.Frames(20);
-    if (pictures && picture != nullptr) {
-        EXPECT_TRUE(d.DumpPng(Png(std::string("screen_") + picture))) << picture;
-    }
+    if (pictures && picture != nullptr) TakePicture(d, picture);
     return true;
 }
 
@@ -66,7 +132,7 @@ const game::Structure* OwnProducerOnScreen(ProgramDriver& d) {
 void TourEveryScreen(ProgramDriver& d, bool pictures) {
     ASSERT_TRUE(d.WaitForState(game::kGameMainMenu, 60 * kSeconds));
     ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kMainMenu); }, 10 * kSeconds));
-    if (pictures) d.DumpPng(Png("screen_main_menu"));
+    if (pictures) TakePicture(d, "main_menu");
     const ZoneId menu = ZoneId::kMainMenu;
 
     ASSERT_TRUE(Visit(d, pictures, menu, game::kMainSettings, ZoneId::kSettings, "settings"));

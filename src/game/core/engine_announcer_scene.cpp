@@ -31,6 +31,7 @@ EngineAnnouncerScene::~EngineAnnouncerScene() {
 
 void EngineAnnouncerScene::Init(int width, int height) {
     view_ = std::make_unique<engine::SceneView>();
+    view_->Init({0, 0, width, height}, engine::Camera::kAutoAspect, kNear, kFar);
     Relayout(width, height);
     engine::Matrix44 camera;
     camera.SetTranslation(0.0f, 0.3f, -4.0f);
@@ -56,7 +57,9 @@ void EngineAnnouncerScene::Init(int width, int height) {
 
 void EngineAnnouncerScene::Relayout(int width, int height) {
     if (!view_ || width <= 0 || height <= 0) return;
-    view_->Init({0, 0, width, height}, static_cast<float>(width) / static_cast<float>(height), kNear, kFar);
+    // Only the viewport and aspect follow the screen: the camera keeps its place and field of view.
+    view_->SetViewport({0, 0, width, height});
+    view_->SetAspect(static_cast<float>(width) / static_cast<float>(height));
 }
 
 bool EngineAnnouncerScene::CreateWalker(int unitType, int teamKind) {

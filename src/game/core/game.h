@@ -138,6 +138,10 @@ public:
     CameraController* GetCameraController() const { return parts_.camera; }
     Announcer* GetAnnouncer() const { return parts_.announcer; }
     GameView* GetView() const { return parts_.view; }
+    // The menu picture start-up loaded ("Common/MenuPic"); 0 when there is none.
+    std::uint32_t GetMenuPicture() const {
+        return parts_.resources != nullptr ? parts_.resources->GetMenuPicture() : 0;
+    }
     ProjectileManager& GetProjectileManager() const { return *projectiles_; }
     TurnStartQueue& GetTurnStartQueue() const { return *queue_; }
     CampaignInfo* GetCampaign() const { return campaign_.get(); }

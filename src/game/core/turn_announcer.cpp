@@ -38,6 +38,12 @@ float TurnAnnouncer::WalkerX(float q, bool computer) {
     return (computer ? 1.0f - q : q) * kWalkSpan + kWalkStart;
 }
 
+float TurnAnnouncer::WalkerYaw(bool computer) {
+    // The models face along -Z: a quarter turn of -90 degrees about Y faces them along +X (rightwards), +90
+    // along -X.
+    return computer ? 90.0f : -90.0f;
+}
+
 void TurnAnnouncer::Show(const engine::WideString& caption, int computerFlag) {
     timeLeft_ = kShowSeconds;
     caption_ = caption;
@@ -98,7 +104,7 @@ void TurnAnnouncer::DrawOn(engine::RenderTargetBase& target, float frameDelta) {
     if (e == 1.0f && services_.captionFont != nullptr) {
         services_.captionFont->Draw(target, caption_, width / 2, middle, kCentred);
     }
-    scene->PlaceWalker(WalkerX(q, computer_ != 0), computer_ != 0 ? -90.0f : 90.0f);
+    scene->PlaceWalker(WalkerX(q, computer_ != 0), WalkerYaw(computer_ != 0));
     scene->Render(target);
 }
 

@@ -84,6 +84,9 @@ public:
     static float Envelope(float q, bool walker);
     // The walker's x at progress q for a human or a computer side.
     static float WalkerX(float q, bool computer);
+    // The walker's turn about Y in degrees, so that it faces the way it walks: rightwards for a human side,
+    // leftwards for a computer side.
+    static float WalkerYaw(bool computer);
 
 private:
     AnnouncerServices services_;

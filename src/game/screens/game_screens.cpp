@@ -20,6 +20,7 @@
 #include "game/screens/shop_zone.h"
 #include "game/screens/speech_picker_zone.h"
 #include "game/screens/zone.h"
+#include "game/teams/team_manager.h"
 
 namespace game {
 namespace {
@@ -165,9 +166,18 @@ bool GameScreenHost::GetSurvival(int& survivorTurns) const {
     return true;
 }
 
+std::uint32_t GameScreenHost::GetMenuPicture() const { return game_.GetMenuPicture(); }
+
 int GameScreenHost::GetMedalProgress(int& turnsLeft) const {
+    constexpr int kNoMedal = 4;
+    int medal = kNoMedal;
     turnsLeft = 0;
-    return 4;
+    const auto* campaign = dynamic_cast<const Campaign*>(game_.GetCampaign());
+    const TeamManager* teams = game_.GetTeamManager();
+    if (campaign == nullptr || teams == nullptr || campaign->GetSelectedMissionIndex() < 0) return kNoMedal;
+    // The first day has used none of the days.
+    campaign->MedalFor(teams->GetDay() - 1, medal, turnsLeft);
+    return medal;
 }
 
 int GameScreenHost::GetScreenWidth() const { return platform_.GetScreenWidth(); }

@@ -91,7 +91,7 @@ public:
     bool IsFastForward() const override;
     void StartFastForward() override;
     void RequestQuit() override;
-    std::uint32_t GetMenuPicture() const override { return menuPicture_; }
+    std::uint32_t GetMenuPicture() const override;
     CampaignInfo* GetCampaign() const override;
     int GetEndCondition() const override;
     Structure* GetPickedStructure() const override;
@@ -99,7 +99,8 @@ public:
     TeamManager* GetTeamManager() const override;
     BattleContext* GetBattle() override;
     bool GetSurvival(int& survivorTurns) const override;
-    // The campaign does not report the medal in reach yet: none, with no turns.
+    // From the selected campaign mission's pars and the days the battle has used; none, with no turns, without
+    // a campaign mission or a battle.
     int GetMedalProgress(int& turnsLeft) const override;
     int GetScreenWidth() const override;
     int GetScreenHeight() const override;
@@ -116,12 +117,9 @@ public:
     void DrawAnnouncer() override;
     void ResetClock() override;
 
-    void SetMenuPicture(std::uint32_t handle) { menuPicture_ = handle; }
-
 private:
     Game& game_;
     GamePlatform& platform_;
-    std::uint32_t menuPicture_ = 0;
 };
 
 }  // namespace game

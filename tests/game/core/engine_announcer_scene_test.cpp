@@ -1,12 +1,17 @@
 // The announcer's walker over the game's battle rules: a fresh id for every announcement, no place in any
 // team, and a model made by the scene views units use, hung in the announcer's own scene.
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/scene/scene_node.h"
+#include "engine/scene/scene_view.h"
 #include "game/core/engine_announcer_scene.h"
+#include "game/core/turn_announcer.h"
 #include "game/units/scene_unit_view_factory.h"
 #include "game/units/unit.h"
 #include "game_fixture.h"
+#include "support/null_render_target.h"
 
 namespace core_test {
 namespace {
@@ -27,6 +32,42 @@ TEST_F(AnnouncerSceneTest, EachWalkerTakesANewId) {
     EXPECT_EQ(game->GetTeamManager(), nullptr) << "the walker belongs to no battle team";
     scene.DeleteWalker();
     EXPECT_FALSE(scene.HasWalker());
+}
+
+TEST_F(AnnouncerSceneTest, ADisplaySwitchChangesOnlyTheViewportAndAspect) {
+    EngineAnnouncerScene scene(*game);
+    scene.Init(960, 640);
+    engine::SceneView* view = scene.GetSceneView();
+    ASSERT_NE(view, nullptr);
+    const auto expectCamera = [view](const char* when) {
+        const engine::Matrix44& camera = view->GetViewTransform().GetMatrix();
+        EXPECT_FLOAT_EQ(camera.m[3][0], 0.0f) << when;
+        EXPECT_FLOAT_EQ(camera.m[3][1], 0.3f) << when;
+        EXPECT_FLOAT_EQ(camera.m[3][2], -4.0f) << when;
+        EXPECT_FLOAT_EQ(view->GetViewTransform().GetFov(), 30.0f) << when;
+        EXPECT_FLOAT_EQ(view->GetNear(), 0.1f) << when;
+        EXPECT_FLOAT_EQ(view->GetFar(), 50.0f) << when;
+    };
+    expectCamera("made");
+
+    for (const auto& [width, height] : {std::pair{1280, 800}, std::pair{960, 640}, std::pair{1600, 1200}}) {
+        scene.Relayout(width, height);
+        const engine::IntRect viewport = view->GetViewport();
+        EXPECT_EQ(viewport.x, 0);
+        EXPECT_EQ(viewport.y, 0);
+        EXPECT_EQ(viewport.width, width);
+        EXPECT_EQ(viewport.height, height);
+        EXPECT_FLOAT_EQ(view->GetAspect(), static_cast<float>(width) / static_cast<float>(height));
+        expectCamera("after a switch");
+        // The middle of the walk (x 0) shows in the screen's middle column, below the camera's height.
+        view->UpdateFrustum();
+        int x = -1;
+        int y = -1;
+        EXPECT_EQ(view->ProjectToScreen({0.0f, 0.0f, 0.0f}, x, y), 1) << width << " x " << height;
+        EXPECT_NEAR(x, width / 2, 1);
+        EXPECT_GT(y, height / 2);
+        EXPECT_LT(y, height);
+    }
 }
 
 // The nodes of a tree named like the path, depth first.
@@ -91,6 +132,31 @@ TEST_F(SceneWalkerTest, TheWalkerHangsInTheAnnouncersSceneWithItsTrackSmoke) {
     EXPECT_EQ(CountNamed(root, "Particles/tank_track_smoke"), 0);
     scene->DeleteWalker();
     EXPECT_EQ(root->GetChildCount(), 0);
+}
+
+TEST_F(SceneWalkerTest, TheWalkerFacesTheWayItWalksOnBothSides) {
+    scene = std::make_unique<EngineAnnouncerScene>(*game);
+    scene->Init(960, 640);
+    AnnouncerServices services;
+    services.scene = scene.get();
+    TurnAnnouncer announcer(services);
+    testsupport::NullRenderTarget target(960, 640);
+    for (const int computer : {0, 1}) {
+        announcer.Show(engine::WideString("A"), computer);
+        announcer.DrawOn(target, 0.5f);
+        ASSERT_EQ(scene->GetRoot()->GetChildCount(), 1);
+        const engine::SceneNode* model = scene->GetRoot()->GetChild(0);
+        const float before = model->GetWorldMatrix().m[3][0];
+        announcer.DrawOn(target, 0.5f);
+        const engine::Matrix44& placed = model->GetWorldMatrix();
+        const float walked = placed.m[3][0] - before;
+        ASSERT_NEAR(std::abs(walked), 1.5f, 1e-4f) << "a quarter of the walk of 6";
+        // The models face along -Z: their third row, negated, is where they look.
+        const engine::Vec3 facing{-placed.m[2][0], -placed.m[2][1], -placed.m[2][2]};
+        EXPECT_NEAR(facing.x, walked > 0.0f ? 1.0f : -1.0f, 1e-4f) << "computer side " << computer;
+        EXPECT_NEAR(facing.z, 0.0f, 1e-4f) << "computer side " << computer;
+        EXPECT_EQ(walked > 0.0f, computer == 0) << "the human side walks rightwards";
+    }
 }
 
 }  // namespace

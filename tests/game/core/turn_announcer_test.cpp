@@ -133,7 +133,8 @@ TEST_F(AnnouncerTest, HumanSidesWalkRightAndComputerSidesLeft) {
         ASSERT_FALSE(scene.placed.empty());
         const float first = scene.placed.front().first;
         const float last = scene.placed.back().first;
-        EXPECT_EQ(scene.placed.front().second, computer != 0 ? -90.0f : 90.0f);
+        // Facing the way it walks: the models face along -Z, so -90 degrees about Y faces rightwards.
+        EXPECT_EQ(scene.placed.front().second, computer != 0 ? 90.0f : -90.0f);
         // Frames of 0.1 s: the first at q = 0.05, the last drawn at q = 0.95 or 1.
         for (std::size_t i = 1; i < scene.placed.size(); ++i) {
             const float step = scene.placed[i].first - scene.placed[i - 1].first;
