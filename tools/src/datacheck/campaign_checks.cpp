@@ -2,7 +2,6 @@
 // game's campaign loading state loads it. The readers drop bad lines silently, so every refusal they report
 // is a fault, and the counts they read must equal the counts written.
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -256,35 +255,6 @@ void DataCheck::CheckCampaign(const std::string& name) {
             Fault(folder, "", "the last mission does not open " + std::string(game::FindUnitDescriptor(type)->keyword));
         }
     }
-}
-
-std::vector<std::string> DataCheck::LanguagesWithoutText(const std::string& campaignFolder, const std::string& key) {
-    if (languageCampaign_ != campaignFolder) {
-        languageTables_.clear();
-        languageCampaign_ = campaignFolder;
-        for (const auto& [name, entry] : entries_) {
-            if (name.rfind("LOCALE/", 0) != 0 || name.find('/', 7) != std::string::npos) continue;
-            // The reader may hand out the name upper-cased; the game names its locale files in lower case.
-            std::string code = entry.first.substr(7, entry.first.rfind('.') - 7);
-            for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            auto table = std::make_unique<game::StringTable>();
-            table->Init();
-            const std::string files[2] = {entry.first, campaignFolder + "/Locale/" + code + ".txt"};
-            for (int index = 0; index < 2; ++index) {
-                const std::vector<std::uint8_t>* bytes = Find(files[index]);
-                if (bytes == nullptr) continue;
-                engine::ScriptReader reader;
-                reader.LoadFromImage(bytes->data(), bytes->size(), code.c_str());
-                table->ReadTable(index, reader);
-            }
-            languageTables_[code] = std::move(table);
-        }
-    }
-    std::vector<std::string> missing;
-    for (const auto& [code, table] : languageTables_) {
-        if (table->Lookup(key.c_str()).GetNarrow() == std::string(game::StringTable::kNoString)) missing.push_back(code);
-    }
-    return missing;
 }
 
 void DataCheck::CheckCampaignInfo(const std::string& folder, const std::vector<std::string>& listed) {

@@ -1,8 +1,10 @@
-// A campaign mission played without orders: every side ends its turn as soon as no script block runs, day
-// after day, while the mission's own script runs as in the game. Each trigger hex the script sets is reached
+// The script of a campaign mission: its texts in every shipped language, the hexes its commands name, and the
+// mission played without orders: every side ends its turn as soon as no script block runs, day after day,
+// while the mission's own script runs as in the game. Each trigger hex the script sets is reached
 // by a unit of the player's side sent onto it, so that its block runs as when a player walks there. The day
 // blocks must finish, no command may fail or come to nothing and nothing may be left running; a turn that
 // never ends means a block waits for ever.
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -11,8 +13,10 @@
 #include "datacheck/data_check.h"
 #include "datacheck/headless_game.h"
 #include "datacheck/script_watch.h"
+#include "engine/platform/script_reader.h"
 #include "game/battle/battle_types.h"
 #include "game/battle/hex_map.h"
+#include "game/core/string_table.h"
 #include "game/level/level.h"
 #include "game/level/script_block.h"
 #include "game/level/script_manager.h"
@@ -66,6 +70,35 @@ int WalkOntoTrigger(game::Game& g, game::HexCoord hex) {
 }
 
 }  // namespace
+
+std::vector<std::string> DataCheck::LanguagesWithoutText(const std::string& campaignFolder, const std::string& key) {
+    if (languageCampaign_ != campaignFolder) {
+        languageTables_.clear();
+        languageCampaign_ = campaignFolder;
+        for (const auto& [name, entry] : entries_) {
+            if (name.rfind("LOCALE/", 0) != 0 || name.find('/', 7) != std::string::npos) continue;
+            // The reader may hand out the name upper-cased; the game names its locale files in lower case.
+            std::string code = entry.first.substr(7, entry.first.rfind('.') - 7);
+            for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            auto table = std::make_unique<game::StringTable>();
+            table->Init();
+            const std::string files[2] = {entry.first, campaignFolder + "/Locale/" + code + ".txt"};
+            for (int index = 0; index < 2; ++index) {
+                const std::vector<std::uint8_t>* bytes = Find(files[index]);
+                if (bytes == nullptr) continue;
+                engine::ScriptReader reader;
+                reader.LoadFromImage(bytes->data(), bytes->size(), code.c_str());
+                table->ReadTable(index, reader);
+            }
+            languageTables_[code] = std::move(table);
+        }
+    }
+    std::vector<std::string> missing;
+    for (const auto& [code, table] : languageTables_) {
+        if (table->Lookup(key.c_str()).GetNarrow() == std::string(game::StringTable::kNoString)) missing.push_back(code);
+    }
+    return missing;
+}
 
 void DataCheck::CheckScriptHexes(const game::HexMap& map, const std::string& scriptName, const ScriptText& text) {
     for (const auto& [block, commands] : text) {
