@@ -19,9 +19,6 @@ namespace datacheck {
 
 namespace {
 
-constexpr int kUnitDying = 3;
-constexpr int kUnitGone = 4;
-
 // The day of a "DAYn_START" block; 0 for any other name, -1 for a day name whose number is below 1.
 int DayOfBlock(const std::string& name) {
     int day = 0;
@@ -66,7 +63,7 @@ bool ScriptWatch::HexShared(const game::Unit& unit) const {
         const game::Team* team = teams.GetTeam(slot);
         for (int i = 0; team != nullptr && i < game::kMaxTeamUnits; ++i) {
             const game::Unit* other = team->GetUnit(i);
-            if (other == nullptr || other == &unit || other->GetState() == kUnitGone || other->GetCarrierId() != 0) continue;
+            if (other == nullptr || other == &unit || other->GetState() == game::kUnitGone || other->GetCarrierId() != 0) continue;
             if (other->GetHexPos() == unit.GetHexPos()) return true;
         }
     }
@@ -168,7 +165,7 @@ void ScriptWatch::Settle() {
     const game::HexMap& map = game_.GetLevel()->GetHexMap();
     std::erase_if(moves_, [&](const Expectation& e) {
         game::Unit* unit = teams.FindUnitById(e.unitId);
-        if (unit == nullptr || unit->GetState() == kUnitDying || unit->GetState() == kUnitGone) return true;
+        if (unit == nullptr || unit->GetState() == game::kUnitDying || unit->GetState() == game::kUnitGone) return true;
         if (!Resting(*unit)) return false;
         // A move of a carried unit, or a drop, may have been sent to a free hex near the one written, which
         // the script reserved for the unit.
@@ -181,7 +178,7 @@ void ScriptWatch::Settle() {
     });
     std::erase_if(drops_, [&](const Expectation& e) {
         game::Unit* carrier = teams.FindUnitById(e.unitId);
-        if (carrier == nullptr || carrier->GetState() == kUnitDying || carrier->GetState() == kUnitGone) return true;
+        if (carrier == nullptr || carrier->GetState() == game::kUnitDying || carrier->GetState() == game::kUnitGone) return true;
         if (!Resting(*carrier)) return false;
         const game::Unit* passenger = teams.FindUnitById(e.passengerId);
         if (passenger != nullptr && passenger->GetCarrierId() != 0) {

@@ -4,6 +4,7 @@
 // much as one that fails: a name that names no unit, a spawn that cannot move off its hex, a pickup whose
 // carrier never reaches its passenger, a move that ends short of its hex, a drop that never lets go, a
 // landing while orders still run or on a hex another unit holds.
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
