@@ -269,7 +269,7 @@ const std::vector<Case>& SeededFaults() {
         {"a name that names no unit",
          [](Entries& e) { Replace(Entry(e, m3 + "Script.TXT"), "ASSIGNUNITNAME(I19,", "ASSIGNUNITNAME(I18,"); },
          m3 + "Script.TXT", "line 5", "\"battery\" names no unit when IMMOBILIZEUNIT runs"},
-        {"a help icon off the map",
+        {"a camera scroll off the map",
          [](Entries& e) { Replace(Entry(e, m1 + "Script.TXT"), "CAMSCROLL(F2)", "CAMSCROLL(F40)"); },
          m1 + "Script.TXT", "line 4", "F40 is off the map"},
         {"a trigger block no trigger starts",
