@@ -1,7 +1,7 @@
 // The fourth campaign mission's opening flight through the real program: its script lifts the general with a
 // skyhook, flies him east and lets him down on the drop hex, then lands the skyhook on a free hex beside him
 // and hands both to the player. Pictures show the general carried, the general on the ground at the drop
-// hex, and the skyhook landed.
+// hex, the skyhook landed, and the mission's objective in the pause menu.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,7 +14,9 @@
 #include "game/core/game.h"
 #include "game/level/level.h"
 #include "game/level/script_manager.h"
+#include "game/screens/battle_dialogs.h"
 #include "game/screens/campaign_zones.h"
+#include "game/screens/hud_zones.h"
 #include "game/screens/comic_overlay_zone.h"
 #include "game/teams/team_manager.h"
 #include "game/units/unit.h"
@@ -97,6 +99,18 @@ TEST(ScriptedFlightWalk, TheSkyhookCarriesTheGeneralToTheDropHexAndLandsBesideHi
             EXPECT_EQ(lift->GetPassengerId(), 0);
             d.Frames(kSeconds);
             d.DumpPng(Png("flight_skyhook_landed"));
+
+            // The objective in the pause menu sends the general where the mission is won.
+            ASSERT_TRUE(d.Click(ZoneId::kTopBar, game::kHudPause));
+            ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kPause); }, 5 * kSeconds));
+            ASSERT_TRUE(d.Click(ZoneId::kPause, game::kPauseObjective));
+            ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kObjective); }, 5 * kSeconds));
+            d.Frames(20);
+            d.DumpPng(Png("flight_objective"));
+            ASSERT_TRUE(d.Click(ZoneId::kObjective, game::kObjectiveDone));
+            ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kPause); }, 5 * kSeconds));
+            ASSERT_TRUE(d.Click(ZoneId::kPause, game::kPauseResume));
+            EXPECT_TRUE(d.WaitFor([&d] { return d.IsHumanTurn(); }, 5 * kSeconds));
         },
         60 * 60 * 10);
     EXPECT_EQ(code, 0);
