@@ -13,6 +13,7 @@
 #include "engine/platform/windows_engine.h"
 #include "game/core/display_mode.h"
 #include "game/core/settings_file.h"
+#include "support/set_aside_names.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -96,9 +97,8 @@ TEST(ReadSettings, ADamagedFileIsSetAsideOrLeftAlone) {
     EXPECT_EQ(ReadAll(path), Bytes({1, 0}));
     EXPECT_EQ(ReadAll(aside), cut);
 
-    // A folder with something in it where the copy goes: the rename fails, even for root.
-    std::filesystem::remove(aside);
-    std::filesystem::create_directories(aside + "/keep");
+    // Every name a copy could take is taken: the rename fails, even for root.
+    testsupport::TakeEverySetAsideName(path);
     ASSERT_TRUE(folder.Write("Tinmarch/settings.dat", cut.data(), cut.size()));
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(game::ReadSettings(), 1);
@@ -108,10 +108,35 @@ TEST(ReadSettings, ADamagedFileIsSetAsideOrLeftAlone) {
     EXPECT_EQ(ReadAll(path), cut);
 
     // The next run finds the way clear.
-    std::filesystem::remove_all(aside);
+    for (int number = 1; number <= engine::kMaxSetAsideCopies; ++number) {
+        std::filesystem::remove(engine::SetAsideCopyName(path, number));
+    }
     EXPECT_EQ(game::ReadSettings(), 1);
     EXPECT_EQ(ReadAll(aside), cut);
     EXPECT_TRUE(game::WriteSettings(0));
+}
+
+// A second damaged settings file is kept beside the first copy, never over it; the line names the copy.
+TEST(ReadSettings, ASecondDamagedFileKeepsTheFirstCopy) {
+    testsupport::TempFolder folder;
+    platformtest::ScopedEnv dataHome("XDG_DATA_HOME", folder.Path().c_str());
+    const std::string path = folder.File("Tinmarch/settings.dat");
+    const std::string first = Bytes({1, 0}).substr(0, 3);
+    const std::string second = Bytes({1, 1}).substr(0, 6);
+
+    ASSERT_TRUE(folder.Write("Tinmarch/settings.dat", first.data(), first.size()));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(game::ReadSettings(), 1);
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(folder.Write("Tinmarch/settings.dat", second.data(), second.size()));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(game::ReadSettings(), 1);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("settings.dat.2.bad"), std::string::npos) << said;
+
+    EXPECT_EQ(ReadAll(path + ".bad"), first);
+    EXPECT_EQ(ReadAll(path + ".2.bad"), second);
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 class DisplayModeSwitch : public testsupport::EngineTest {
