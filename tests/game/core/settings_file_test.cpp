@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -197,6 +198,24 @@ TEST_F(DisplayModeSwitch, AFailedWriteKeepsTheOldFileAndTheNewMode) {
     EXPECT_FALSE(game::SwitchDisplayModeAndSave());
     EXPECT_TRUE(made->IsFullScreen());
     EXPECT_EQ(ReadAll(SettingsFile()), old);
+}
+
+// A copy that could not take the one-copy lock (a lock file no one can open) switches the mode but writes
+// no settings file, as it writes nothing else of the player's.
+TEST_F(DisplayModeSwitch, ACopyWithoutTheLockWritesNoSettings) {
+    std::filesystem::create_directories(folder.Path() / "Tinmarch");
+    const std::string lock = folder.File("Tinmarch/instance.lock");
+    ASSERT_EQ(::symlink(lock.c_str(), lock.c_str()), 0);
+    ::testing::internal::CaptureStderr();
+    engine::Engine* made = engine::CreateEngine(WindowedRecord());
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(made, nullptr);
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(game::SwitchDisplayModeAndSave());
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(made->IsFullScreen());
+    EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
 }
 
 TEST_F(DisplayModeSwitch, TheUserFolderIsMadeWhenMissing) {
