@@ -41,8 +41,8 @@ public:
     // The file name (without the folder) that the last successful SetAsideNamed gave its copy; empty before.
     const std::string& LastSetAsideFileName() const { return lastSetAside_; }
 
-    // "<name>.sav", the first set-aside name "<name>.sav.bad" and "<name>.sav.v<version>". A name is usable when it is not empty, not
-    // "." or "..", and holds no "/".
+    // "<name>.sav", the first set-aside name "<name>.sav.bad" and "<name>.sav.v<version>". A name is usable
+    // when it is not empty, not "." or "..", and holds no "/".
     static std::string NamedFileName(const char* name);
     static std::string SetAsideFileName(const char* name);
     static std::string VersionFileName(const char* name, std::uint32_t version);
