@@ -1,6 +1,5 @@
 #include "engine/platform/save_store.h"
 
-
 #include "engine/platform/data_files.h"
 #include "engine/platform/loose_file_resolver.h"
 #include "engine/platform/set_aside.h"

@@ -1,8 +1,7 @@
 #pragma once
 // Save storage: whole files of the player's data, each holding one packed block, named "<name>.sav"; a file
 // found damaged is set aside as "<name>.sav.bad" (a later one as "<name>.sav.2.bad", and so on: an earlier copy
-// is never replaced). (The saved battles live in the profile's record, so there
-// are no files of their own.)
+// is never replaced). (The saved battles live in the profile's record, so there are no files of their own.)
 // SaveStoreBase is the interface; SaveStore keeps the files in the user folder and MemorySaveStore keeps
 // them in memory.
 #include <cstdint>

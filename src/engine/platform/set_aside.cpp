@@ -14,8 +14,8 @@ namespace {
 bool RenameKeepingTarget(const std::string& from, const std::string& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
-    // A file system without the no-replace rename: look first. Only this process writes the user folder
-    // (the one-copy lock), so nothing takes the name between the look and the rename.
+    // A file system without the no-replace rename: look first. One copy of the program runs at a time (the
+    // one-copy lock), so nothing takes the name between the look and the rename.
     struct stat st {};
     if (::lstat(to.c_str(), &st) == 0) {
         errno = EEXIST;
