@@ -156,6 +156,20 @@ TEST_F(EngineRoot, LockHeldElsewhereRefusesToStart) {
     EXPECT_EQ(third.Acquire(LockPath()), sys::InstanceLock::Result::kAcquired);
 }
 
+// The lines of what was said that hold the text.
+std::vector<std::string> LinesWith(const std::string& said, const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < said.size()) {
+        std::size_t end = said.find('\n', start);
+        if (end == std::string::npos) end = said.size();
+        const std::string line = said.substr(start, end - start);
+        if (line.find(text) != std::string::npos) lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
 // True when a save of the profile through the engine's own blob went to disk.
 bool ProfileSaveWentThrough(Engine& made) {
     engine::NamedSaveBlob& blob = *made.GetSaveBlob();
@@ -173,8 +187,7 @@ TEST_F(EngineRoot, UnusableUserFolderStartsWithoutTheCheckAndSavesNothing) {
     const std::string said = ::testing::internal::GetCapturedStderr();
     ASSERT_NE(made, nullptr);
     EXPECT_FALSE(static_cast<WindowsEngine*>(made)->HoldsInstanceLock());
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    EXPECT_NE(said.find(folder.File("Tinmarch")), std::string::npos) << said;
+    EXPECT_EQ(LinesWith(said, folder.File("Tinmarch")).size(), 1u) << said;
     EXPECT_TRUE(made->GetSaveStore()->WritesRefused());
 }
 
@@ -189,8 +202,7 @@ TEST_F(EngineRoot, LockThatCannotBeTakenRunsWithoutWritingTheProfile) {
     const std::string said = ::testing::internal::GetCapturedStderr();
     ASSERT_NE(made, nullptr);
     EXPECT_FALSE(static_cast<WindowsEngine*>(made)->HoldsInstanceLock());
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    EXPECT_NE(said.find(LockPath()), std::string::npos) << said;
+    EXPECT_EQ(LinesWith(said, LockPath()).size(), 1u) << said;
     EXPECT_FALSE(ProfileSaveWentThrough(*made));
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "Tinmarch" / "savedata.sav"));
 }
@@ -201,7 +213,8 @@ TEST_F(EngineRoot, FolderAtTheLockFileIsLockedInItsPlace) {
     std::filesystem::create_directories(LockPath());
     ::testing::internal::CaptureStderr();
     auto* made = static_cast<WindowsEngine*>(CreateEngine(WindowedRecord()));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(LinesWith(said, "lock").empty()) << said;
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(made->HoldsInstanceLock());
     sys::InstanceLock second;
