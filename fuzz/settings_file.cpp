@@ -50,5 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(game::WriteSettings(expected));
     Check(std::filesystem::file_size(file) == game::kSettingsSize);
     Check(game::ReadSettings() == expected);
+
+    // Every short file was set aside under a name of its own; clear them, so that the names never run out.
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path() / "Tinmarch")) {
+        if (entry.path().extension() == ".bad") std::filesystem::remove(entry.path());
+    }
     return 0;
 }

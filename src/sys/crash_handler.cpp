@@ -305,8 +305,14 @@ void WriteReport(int signal, const siginfo_t* info, const void* context, long th
     CopyMemoryMap(out);
     out.Flush();
     int error = out.Error();
+    // A report that got no byte at all (a full disk) is of no use to anyone: it is removed, not left empty.
+    struct stat written {};
+    const bool empty = ::fstat(fd, &written) == 0 && written.st_size == 0;
     if (::close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) ReportFailure("Failed to save the mini-dump file to '", "' (error ", error);
+    if (error != 0) {
+        ReportFailure("Failed to save the mini-dump file to '", "' (error ", error);
+        if (empty) ::unlink(g_path);
+    }
 }
 
 void HandleCrash(int signal, siginfo_t* info, void* context);

@@ -7,7 +7,7 @@
 // The handler runs on an alternate signal stack, so a stack overflow is reported too. Everything it needs
 // (the folder, the program's name, the unwinder) is prepared at install time: the handler itself makes
 // only async-signal-safe calls and allocates nothing. When the report cannot be created or written, one
-// line saying so goes to stderr.
+// line saying so goes to stderr, and a report file left empty is removed.
 #include <cstddef>
 #include <string>
 

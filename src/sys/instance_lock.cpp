@@ -9,17 +9,31 @@ namespace sys {
 
 InstanceLock::Result InstanceLock::Acquire(const std::string& path) {
     Release();
-    if (path.empty()) return Result::kUnavailable;
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return Result::kUnavailable;
+    error_ = 0;
+    if (path.empty()) {
+        error_ = ENOENT;
+        return Result::kUnavailable;
+    }
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // flock needs no write access: a folder or a read-only file at the path is locked through a read-only
+    // descriptor.
+    if (fd < 0 && (errno == EISDIR || errno == EACCES || errno == EPERM || errno == EROFS)) {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    if (fd < 0) {
+        error_ = errno;
+        return Result::kUnavailable;
+    }
     int rc = 0;
     do {
         rc = ::flock(fd, LOCK_EX | LOCK_NB);
     } while (rc != 0 && errno == EINTR);
     if (rc != 0) {
-        const bool held = errno == EWOULDBLOCK;
+        const int error = errno;
         ::close(fd);
-        return held ? Result::kHeldElsewhere : Result::kUnavailable;
+        if (error == EWOULDBLOCK) return Result::kHeldElsewhere;
+        error_ = error;
+        return Result::kUnavailable;
     }
     fd_ = fd;
     return Result::kAcquired;

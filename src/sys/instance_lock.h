@@ -19,14 +19,19 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // Opens (creating with mode 0600) the file and takes the lock without waiting. An earlier lock of this
+    // Opens (creating with mode 0600) the file and takes the lock without waiting. What stands at the path
+    // and cannot be opened for writing (a folder, a file this user may only read) is opened for reading
+    // and locked all the same, so that every copy still meets the others there. An earlier lock of this
     // object is released first. The descriptor is not inherited by child processes.
     Result Acquire(const std::string& path);
     void Release();
     bool IsHeld() const { return fd_ >= 0; }
+    // The system's error number of the last kUnavailable (0 after any other result).
+    int LastError() const { return error_; }
 
 private:
     int fd_ = -1;
+    int error_ = 0;
 };
 
 }  // namespace sys

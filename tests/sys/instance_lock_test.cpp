@@ -1,4 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <vector>
 
 #include "support/temp_folder.h"
 #include "sys/instance_lock.h"
@@ -28,8 +34,41 @@ TEST(InstanceLock, MissingFolderIsUnavailable) {
     testsupport::TempFolder folder;
     InstanceLock lock;
     EXPECT_EQ(lock.Acquire(folder.File("missing/instance.lock")), InstanceLock::Result::kUnavailable);
+    EXPECT_EQ(lock.LastError(), ENOENT);
     EXPECT_EQ(lock.Acquire(""), InstanceLock::Result::kUnavailable);
     EXPECT_FALSE(lock.IsHeld());
+
+    // A link that leads back to itself cannot be opened by anyone, root included.
+    const std::string loop = folder.File("loop.lock");
+    ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
+    EXPECT_EQ(lock.Acquire(loop), InstanceLock::Result::kUnavailable);
+    EXPECT_EQ(lock.LastError(), ELOOP);
+    EXPECT_FALSE(lock.IsHeld());
+}
+
+// What stands at the path and cannot be written still keeps one holder at a time: a folder (for every user)
+// and a read-only file (for anyone but root, who writes it anyway).
+TEST(InstanceLock, WhatCannotBeWrittenIsLockedAllTheSame) {
+    testsupport::TempFolder folder;
+    const std::string inFolder = folder.File("instance.lock");
+    std::filesystem::create_directory(inFolder);
+    std::vector<std::string> paths = {inFolder};
+    if (::geteuid() != 0) {
+        const std::string readOnly = folder.File("readonly.lock");
+        ASSERT_TRUE(folder.Write("readonly.lock", "", 0));
+        ASSERT_EQ(::chmod(readOnly.c_str(), 0400), 0);
+        paths.push_back(readOnly);
+    }
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        InstanceLock first;
+        InstanceLock second;
+        ASSERT_EQ(first.Acquire(path), InstanceLock::Result::kAcquired);
+        EXPECT_EQ(second.Acquire(path), InstanceLock::Result::kHeldElsewhere);
+        first.Release();
+        EXPECT_EQ(second.Acquire(path), InstanceLock::Result::kAcquired);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(inFolder)) << "the folder is left as it was";
 }
 
 }  // namespace

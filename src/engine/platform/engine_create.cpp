@@ -1,4 +1,7 @@
 // CreateEngine's steps once the engine object exists, and the making of its window.
+#include <cstdio>
+#include <cstring>
+
 #include "engine/core/frame_timer.h"
 #include "engine/core/language_info.h"
 #include "engine/core/random_streams.h"
@@ -35,7 +38,8 @@ bool WindowsEngine::CreateServices() {
     SetBaseFolderToExe();
     made_.textWorkString = GetTextWorkString().AllocHeapBuffer(kTextWorkCharacters);
     saveStore_ = std::make_unique<SaveStore>();
-    // The lock file lives in the user folder; without one the program starts without the one-copy check.
+    // The lock file lives in the user folder; without one there is no one-copy check, and nothing of the
+    // player's is written (CreateMainWindow says so).
     userFolder_ = saveStore_->InitUserFolder() ? saveStore_->Folder() : std::string();
 
     if (!CreateMainWindow()) return false;
@@ -95,8 +99,7 @@ bool WindowsEngine::CreateMainWindow() {
         return true;
     }
     // One running copy: the lock file in the user folder.
-    if (!userFolder_.empty() &&
-        lock_.Acquire(userFolder_ + "/" + kLockFileName) == sys::InstanceLock::Result::kHeldElsewhere) {
+    if (!TakeInstanceLock()) {
         windowFailure_ = CreateEngineFailure::kInstanceLocked;
         return false;
     }
@@ -114,6 +117,29 @@ bool WindowsEngine::CreateMainWindow() {
         return false;
     }
     active_ = window_.HasInputFocus();
+    return true;
+}
+
+bool WindowsEngine::TakeInstanceLock() {
+    const std::string path = userFolder_.empty() ? std::string() : userFolder_ + "/" + kLockFileName;
+    const sys::InstanceLock::Result result = lock_.Acquire(path);
+    if (result == sys::InstanceLock::Result::kHeldElsewhere) return false;
+    if (result == sys::InstanceLock::Result::kUnavailable) {
+        // Another copy may be running unseen: this one runs, but never writes the player's files, so that
+        // two copies cannot write one profile from their own memory.
+        if (saveStore_) saveStore_->RefuseWrites();
+        if (path.empty()) {
+            const std::string folder = saveStore_ ? saveStore_->Folder() : std::string();
+            std::fprintf(stderr,
+                         "tinmarch: the user folder %s cannot be made; the game runs without saving anything\n",
+                         folder.empty() ? "(no home folder)" : folder.c_str());
+        } else {
+            std::fprintf(stderr,
+                         "tinmarch: the lock file %s cannot be taken (%s); the game runs without saving anything, "
+                         "so that a second copy cannot write over the profile\n",
+                         path.c_str(), std::strerror(lock_.LastError()));
+        }
+    }
     return true;
 }
 

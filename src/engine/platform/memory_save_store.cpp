@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "engine/platform/set_aside.h"
+
 namespace engine {
 
 namespace {
@@ -29,9 +31,16 @@ bool MemorySaveStore::SetAsideNamed(const char* name) {
     if (!IsUsableName(name) || failSetAside_) return false;
     auto it = files_.find(NamedFileName(name));
     if (it == files_.end()) return false;
-    files_[SetAsideFileName(name)] = std::move(it->second);
-    files_.erase(it);
-    return true;
+    // The first free copy name, as on disk: an earlier copy is never replaced.
+    for (int number = 1; number <= kMaxSetAsideCopies; ++number) {
+        const std::string aside = SetAsideCopyName(NamedFileName(name), number);
+        if (files_.count(aside) != 0) continue;
+        files_[aside] = std::move(it->second);
+        files_.erase(it);
+        lastSetAside_ = aside;
+        return true;
+    }
+    return false;
 }
 
 bool MemorySaveStore::KeepNamedVersion(const char* name, std::uint32_t version) {

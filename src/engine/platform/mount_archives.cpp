@@ -1,5 +1,7 @@
 #include "engine/platform/mount_archives.h"
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -16,9 +18,12 @@ namespace {
 
 constexpr const char* kMainArchive = "DataPC.zip";
 
-std::unique_ptr<ZipArchive> OpenArchive(const std::string& path) {
+std::unique_ptr<ZipArchive> OpenArchive(const std::string& path, int* openError = nullptr) {
     auto archive = std::make_unique<PosixZipArchive>();
-    if (archive->Open(path) != 1) return nullptr;
+    if (archive->Open(path) != 1) {
+        if (openError != nullptr) *openError = archive->OpenError();
+        return nullptr;
+    }
     return archive;
 }
 
@@ -34,8 +39,17 @@ std::string ShortNameOf(const std::string& fileName) {
 
 int MountArchives(ArchiveSet& set) {
     const std::string& base = GetBaseFolderNarrow();
-    auto main = OpenArchive(ResolveLooseFilePath(base + kMainArchive));
-    if (!main || !set.Mount(std::move(main), "MainWad")) return set.Count();
+    const std::string mainPath = ResolveLooseFilePath(base + kMainArchive);
+    int openError = 0;
+    auto main = OpenArchive(mainPath, &openError);
+    if (!main) {
+        // Everything the game loads comes from here: say which file is wrong before the loaders say what
+        // they miss.
+        std::fprintf(stderr, "tinmarch: the data archive %s cannot be opened: %s\n", mainPath.c_str(),
+                     openError != 0 ? std::strerror(openError) : "it is not a ZIP archive, or it is damaged");
+        return set.Count();
+    }
+    if (!set.Mount(std::move(main), "MainWad")) return set.Count();
 
     bool opened = false;
     for (const ListedName& listed : ListFolderNarrow(base, "*.zip", opened)) {

@@ -15,6 +15,7 @@ bool PosixZipArchive::OpenFile(const char* path) {
     do {
         fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
     } while (fd_ < 0 && errno == EINTR);
+    openError_ = fd_ >= 0 ? 0 : errno;
     return fd_ >= 0;
 }
 

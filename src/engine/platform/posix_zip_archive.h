@@ -9,6 +9,10 @@ public:
     PosixZipArchive() = default;
     ~PosixZipArchive() override;
 
+    // The system's error number of the last open of the file that failed; 0 when it opened (an archive that
+    // then does not read as ZIP gives 0).
+    int OpenError() const { return openError_; }
+
 protected:
     bool OpenFile(const char* path) override;
     void CloseFile() override;
@@ -17,6 +21,7 @@ protected:
 
 private:
     int fd_ = -1;
+    int openError_ = 0;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/platform/riff_wave.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace engine {
@@ -54,7 +55,20 @@ bool FindChunk(const std::uint8_t* image, std::size_t begin, std::size_t end, st
     return false;
 }
 
+// The extensible format's extra bytes: valid bits (2), channel mask (4), then the sub-format GUID (16). The
+// PCM sub-format is tag 1 in the GUID's first two bytes followed by the base GUID's fixed bytes.
+constexpr std::size_t kExtensibleExtraSize = 22;
+constexpr std::size_t kSubFormatOffset = 6;
+constexpr std::uint8_t kPcmSubFormat[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                                            0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+
 }  // namespace
+
+bool IsPcmFormat(const WaveFormat& format, const std::vector<std::uint8_t>& extra) {
+    if (format.formatTag == WaveFormat::kTagPcm) return true;
+    if (format.formatTag != WaveFormat::kTagExtensible || extra.size() < kExtensibleExtraSize) return false;
+    return std::equal(std::begin(kPcmSubFormat), std::end(kPcmSubFormat), extra.begin() + kSubFormatOffset);
+}
 
 bool ParseWaveHeader(const std::uint8_t* image, std::size_t size, WaveHeader& header) {
     header = WaveHeader{};

@@ -12,6 +12,8 @@ namespace engine {
 // The 18-byte wave format block (all fields little-endian in the file).
 struct WaveFormat {
     static constexpr std::uint16_t kTagPcm = 1;
+    // The extensible format: the real format is the sub-format GUID in its 22 extra bytes.
+    static constexpr std::uint16_t kTagExtensible = 0xFFFE;
 
     std::uint16_t formatTag = 0;
     std::uint16_t channels = 0;
@@ -37,5 +39,9 @@ struct WaveHeader {
 // A chunk that does not fit the chunk holding it fails, except "data", which is cut to what is there.
 // Formats with 0 channels, 0 samples per second or 0 bits per sample fail.
 bool ParseWaveHeader(const std::uint8_t* image, std::size_t size, WaveHeader& header);
+
+// True when the samples are plain integer PCM: tag 1, or the extensible tag with at least its 22 extra bytes
+// naming the PCM sub-format. A-law, mu-law, ADPCM, float and every other format are not.
+bool IsPcmFormat(const WaveFormat& format, const std::vector<std::uint8_t>& extra);
 
 }  // namespace engine

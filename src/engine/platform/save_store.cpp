@@ -1,9 +1,8 @@
 #include "engine/platform/save_store.h"
 
-#include <cstdio>
-
 #include "engine/platform/data_files.h"
 #include "engine/platform/loose_file_resolver.h"
+#include "engine/platform/set_aside.h"
 
 namespace engine {
 
@@ -38,22 +37,23 @@ std::unique_ptr<std::uint8_t[]> SaveStore::LoadNamed(const char* name, std::uint
 }
 
 bool SaveStore::SaveNamed(const char* name, const void* data, std::uint32_t size) {
-    return SaveFile(NamedPath(name), data, size);
+    return !writesRefused_ && SaveFile(NamedPath(name), data, size);
 }
 
 bool SaveStore::SetAsideNamed(const char* name) {
-    if (NamedPath(name).empty()) return false;
+    if (writesRefused_ || NamedPath(name).empty()) return false;
     // The file a load finds, whatever the case of its name.
     const std::string path = ResolveLooseFilePath(NamedPath(name));
-    // rename replaces an older set-aside file in one step.
-    const bool moved = std::rename(path.c_str(), (path + ".bad").c_str()) == 0;
+    const std::string aside = SetAsidePath(path);
     ForgetLooseFolder(folder_);
-    return moved;
+    if (aside.empty()) return false;
+    lastSetAside_ = aside.substr(aside.rfind('/') + 1);
+    return true;
 }
 
 bool SaveStore::KeepNamedVersion(const char* name, std::uint32_t version) {
     const std::string path = NamedPath(name);
-    if (path.empty()) return false;
+    if (writesRefused_ || path.empty()) return false;
     std::uint32_t size = 0;
     FileLoad outcome = FileLoad::kMissing;
     const std::unique_ptr<std::uint8_t[]> bytes = LoadFile(path, size, outcome);

@@ -1,7 +1,7 @@
 #pragma once
 // Save storage: whole files of the player's data, each holding one packed block, named "<name>.sav"; a file
-// found damaged is set aside as "<name>.sav.bad". (The saved battles live in the profile's record, so there
-// are no files of their own.)
+// found damaged is set aside as "<name>.sav.bad" (a later one as "<name>.sav.2.bad", and so on: an earlier copy
+// is never replaced). (The saved battles live in the profile's record, so there are no files of their own.)
 // SaveStoreBase is the interface; SaveStore keeps the files in the user folder and MemorySaveStore keeps
 // them in memory.
 #include <cstdint>
@@ -28,17 +28,20 @@ public:
     // Packs the bytes and replaces the whole file. True only when all of it was written; on failure the
     // old file stays as it was.
     virtual bool SaveNamed(const char* name, const void* data, std::uint32_t size) = 0;
-    // Moves "<name>.sav" to "<name>.sav.bad", replacing an older one, so that a damaged file is kept for
-    // inspection but no longer loaded. True when it was moved.
+    // Moves "<name>.sav" to the first free set-aside name ("<name>.sav.bad", then "<name>.sav.2.bad", ...),
+    // so that a damaged file is kept for inspection but no longer loaded; an earlier copy is never replaced.
+    // True when it was moved; LastSetAsideFileName then names the copy.
     virtual bool SetAsideNamed(const char* name) = 0;
     // Copies "<name>.sav" to "<name>.sav.v<version>", replacing an older copy, so that a file of an older
     // version is kept before the first write over it. True when the copy was made.
     virtual bool KeepNamedVersion(const char* name, std::uint32_t version) = 0;
 
     const WideString& UserName() const { return userName_; }
+    // The file name (without the folder) that the last successful SetAsideNamed gave its copy; empty before.
+    const std::string& LastSetAsideFileName() const { return lastSetAside_; }
 
-    // "<name>.sav", "<name>.sav.bad" and "<name>.sav.v<version>". A name is usable when it is not empty, not
-    // "." or "..", and holds no "/".
+    // "<name>.sav", the first set-aside name "<name>.sav.bad" and "<name>.sav.v<version>". A name is usable
+    // when it is not empty, not "." or "..", and holds no "/".
     static std::string NamedFileName(const char* name);
     static std::string SetAsideFileName(const char* name);
     static std::string VersionFileName(const char* name, std::uint32_t version);
@@ -46,6 +49,7 @@ public:
 
 protected:
     WideString userName_;
+    std::string lastSetAside_;
 };
 
 // The save files in the user folder, each written whole through a temporary file that replaces the old one
@@ -61,6 +65,11 @@ public:
 
     // The folder; empty before InitUserFolder found one.
     const std::string& Folder() const { return folder_; }
+    // From now on nothing is written, renamed or copied in the folder: saves, set-asides and kept versions
+    // all fail and leave the files as they are. For a copy of the program that cannot make sure it is the
+    // only one running, so that two copies never write one profile. Loads still work.
+    void RefuseWrites() { writesRefused_ = true; }
+    bool WritesRefused() const { return writesRefused_; }
     // "<folder>/<name>.sav"; empty without a folder or with an unusable name.
     std::string NamedPath(const char* name) const;
 
@@ -71,6 +80,7 @@ public:
 
 private:
     std::string folder_;
+    bool writesRefused_ = false;
 };
 
 }  // namespace engine

@@ -37,6 +37,8 @@ int SoundFile::OpenWav(const WideString& path) {
     image_ = LoadWholeFile(path, size);
     WaveHeader header;
     if (!image_ || !ParseWaveHeader(image_.get(), size, header)) return 0;
+    // The voices play integer PCM only: any other format would be played as PCM, as noise.
+    if (!IsPcmFormat(header.format, header.extra)) return 0;
     kind_ = kKindWav;
     format_ = header.format;
     extra_ = std::move(header.extra);

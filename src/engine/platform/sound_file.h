@@ -25,7 +25,8 @@ public:
     SoundFile& operator=(const SoundFile&) = delete;
 
     // Non-zero when the ".wav" (or, when that does not open, the ".ogg") file opened and its header was
-    // understood. A ".wav" that opens but is not understood fails without trying the ".ogg". An Ogg stream
+    // understood. A ".wav" that opens but is not understood, or whose samples are not integer PCM (see
+    // IsPcmFormat), fails without trying the ".ogg". An Ogg stream
     // whose length cannot be known (it cannot seek) fails too. An open file is closed first.
     int Open(const WideString& name);
     // Copies up to n bytes of PCM; returns the bytes delivered, 0 at the end. A decoder error in the

@@ -47,6 +47,18 @@ bool InflateRaw(const std::uint8_t* in, std::uint32_t inSize, std::uint8_t* out,
     return ok;
 }
 
+// zlib's CRC-32 (the one ZIP records), in pieces that fit its length type.
+bool MatchesCrc32(const std::uint8_t* bytes, std::uint32_t size, std::uint32_t expected) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    while (size > 0) {
+        const uInt piece = size > 0x40000000u ? 0x40000000u : static_cast<uInt>(size);
+        crc = crc32(crc, bytes, piece);
+        bytes += piece;
+        size -= piece;
+    }
+    return static_cast<std::uint32_t>(crc) == expected;
+}
+
 }  // namespace
 
 int ZipArchive::Open(std::string_view path) {
@@ -137,6 +149,7 @@ bool ZipArchive::ReadDirectory() {
 
         Entry entry{};
         entry.method = LoadU16(&record[10]);
+        entry.crc32 = LoadU32(&record[16]);
         entry.compressedSize = LoadU32(&record[20]);
         entry.uncompressedSize = LoadU32(&record[24]);
         entry.localHeaderOffset = LoadU32(&record[42]);
@@ -212,6 +225,7 @@ std::unique_ptr<std::uint8_t[]> ZipArchive::ExtractEntry(std::uint32_t index, st
     } else {
         return nullptr;
     }
+    if (!MatchesCrc32(out.get(), entry.uncompressedSize, entry.crc32)) return nullptr;
     outSize = entry.uncompressedSize;
     return out;
 }

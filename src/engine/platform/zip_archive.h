@@ -39,8 +39,9 @@ public:
     int FindEntry(std::string_view path, std::unique_ptr<std::uint8_t[]>& outBuffer, std::uint32_t& outSize) const;
 
     // The uncompressed bytes of entry `index` (a buffer of at least one byte even for an empty entry), or
-    // null when the index is out of range, the method is neither stored (0) nor deflated (8), or the data
-    // does not lie in the file or does not decode to exactly the recorded size.
+    // null when the index is out of range, the method is neither stored (0) nor deflated (8), the data
+    // does not lie in the file or does not decode to exactly the recorded size, or the bytes do not match
+    // the CRC-32 the directory records for them (a damaged archive is never used silently).
     std::unique_ptr<std::uint8_t[]> ExtractEntry(std::uint32_t index, std::uint32_t& outSize) const;
 
     // Finds the end-of-central-directory record: the highest position at most size - 22, and at most
@@ -70,6 +71,7 @@ private:
         std::uint32_t hash;
         std::uint32_t compressedSize;
         std::uint32_t uncompressedSize;
+        std::uint32_t crc32;       // of the uncompressed bytes
         std::uint32_t nameOffset;  // into names_
         std::uint32_t nameLength;
         std::uint16_t method;

@@ -41,7 +41,8 @@ std::vector<std::uint32_t> AcceptShaderCacheBytes(std::span<const std::uint8_t> 
 
 // Whole-file access for the cache. ReadShaderCacheFile gives false when the file does not open (or is too
 // large to be a shader); WriteShaderCacheFile creates the folder with its parents, writes a temporary file
-// and renames it over the target, and gives true only when the file was committed.
+// and renames it over the target, and gives true only when the file was committed. Anything but a file at
+// the target (a folder) is first set aside as "<target>.bad" (or the next free set-aside name).
 bool ReadShaderCacheFile(const std::string& path, std::vector<std::uint8_t>& bytes);
 bool WriteShaderCacheFile(const std::string& path, std::span<const std::uint32_t> words);
 bool WriteShaderCacheBytes(const std::string& path, std::span<const std::uint8_t> bytes);

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "engine/core/crc32.h"
@@ -5,6 +7,7 @@
 #include "engine/core/wide_string.h"
 #include "engine/platform/data_folders.h"
 #include "engine/platform/file_stream.h"
+#include "engine/platform/set_aside.h"
 #include "engine/render/shader_cache.h"
 #include "sys/hlsl_compiler.h"
 #include "sys/spirv_validator.h"
@@ -69,6 +72,10 @@ bool WriteShaderCacheFile(const std::string& path, std::span<const std::uint32_t
 
 bool WriteShaderCacheBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
     if (path.empty() || CreateShaderCacheFolder() != 1) return false;
+    // Something other than a file under the entry's name (a folder) would refuse the rename at every start,
+    // and the shader would be compiled again each time: it is moved aside, kept as it is.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && SetAsidePath(path).empty()) return false;
     FileStream stream;
     const WideString target(path.c_str());
     if (stream.Open(target, target, FileStreamBase::kModeWrite) != 1) return false;

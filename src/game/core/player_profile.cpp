@@ -192,7 +192,7 @@ int PlayerProfile::Poll() {
                          "tinmarch: the profile %s cannot be read; it is kept as %s and the game starts on the "
                          "defaults\n",
                          SaveFileName().c_str(),
-                         engine::SaveStoreBase::SetAsideFileName(engine::NamedSaveBlob::kName).c_str());
+                         store_.LastSetAsideFileName().c_str());
             // The damaged file was set aside, so the new load is a first start; a file that fails again gives
             // the defaults rather than a wait that never ends.
             if (++damagedLoads_ < 2) {

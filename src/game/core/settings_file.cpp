@@ -9,7 +9,10 @@
 
 #include "engine/core/little_endian.h"
 #include "engine/core/wide_string.h"
+#include "engine/platform/engine_root.h"
 #include "engine/platform/file_stream.h"
+#include "engine/platform/save_store.h"
+#include "engine/platform/set_aside.h"
 #include "engine/platform/user_folder.h"
 
 namespace game {
@@ -35,8 +38,9 @@ std::size_t ReadFileStart(const std::string& path, std::uint8_t* out, std::size_
 bool damagedInPlace = false;
 
 // A settings file that is there but cannot be read whole (cut short, not readable by this user, failing to
-// read) is moved to "settings.dat.bad" with one line on stderr, so that the next write does not destroy it.
-// A missing or empty file is an ordinary first start.
+// read) is moved to "settings.dat.bad" (or the next free "settings.dat.<n>.bad": an earlier copy is kept) with
+// one line on stderr, so that the next write does not destroy it. A missing or empty file is an ordinary first
+// start.
 void SetAsideDamaged(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
@@ -44,8 +48,8 @@ void SetAsideDamaged(const std::string& path) {
     } else if (S_ISREG(st.st_mode) && st.st_size == 0) {
         return;
     }
-    const std::string aside = path + ".bad";
-    if (std::rename(path.c_str(), aside.c_str()) == 0) {
+    const std::string aside = engine::SetAsidePath(path);
+    if (!aside.empty()) {
         std::fprintf(stderr, "tinmarch: the settings file %s cannot be read; it is kept as %s\n", path.c_str(),
                      aside.c_str());
         return;
@@ -81,6 +85,10 @@ int ReadSettings() {
 
 bool WriteSettings(int fullScreen) {
     if (damagedInPlace) return false;
+    // A copy that could not take the one-copy lock writes nothing of the player's.
+    if (const engine::Engine* running = engine::GetEngine()) {
+        if (running->GetSaveStore() != nullptr && running->GetSaveStore()->WritesRefused()) return false;
+    }
     const std::string folder = engine::UserFolder();
     if (folder.empty() || !engine::CreateUserFolder(folder)) return false;
     const engine::WideString path(SettingsPath().c_str());

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/platform/crash_report.h"
+#include "file_size_limit.h"
 #include "support/temp_folder.h"
 #include "sys/crash_handler.h"
 
@@ -160,6 +161,23 @@ TEST(CrashReportDeathTest, UnwritableFolderGivesNoReportButStillDies) {
                     "Failed to create the mini-dump file '.*/blocked/Tinmarch/.*\\.[0-9]+\\.dmp' \\(error 20\\)");
         EXPECT_TRUE(Reports(temp.Path()).empty());
     }
+}
+
+// A full disk takes every byte of the report: no empty report file is left behind. The file-size limit makes
+// the writes fail as a full disk does, for root too (it also holds for the file the death test keeps the
+// child's stderr in, so the line saying so cannot be checked here).
+TEST(CrashReportDeathTest, ReportThatGetsNoByteIsRemoved) {
+    testsupport::TempFolder temp;
+    const fs::path dataHome = temp.Path() / "data";
+    const auto crashOnAFullDisk = [&] {
+        Install(dataHome);
+        static datatest::FileSizeLimit* limit = new datatest::FileSizeLimit(0);
+        if (!limit->Active()) std::_Exit(5);
+        Crash(SIGABRT);
+    };
+    EXPECT_EXIT(crashOnAFullDisk(), ::testing::KilledBySignal(SIGABRT), "");
+    EXPECT_TRUE(fs::is_directory(dataHome / "Tinmarch"));
+    EXPECT_TRUE(Reports(temp.Path()).empty());
 }
 
 TEST(CrashReportDeathTest, SecondCrashingThreadWaitsForTheFirstReport) {

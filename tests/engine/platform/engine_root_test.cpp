@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "engine/core/wide_string.h"
 #include "engine/platform/audio_hooks.h"
 #include "engine/platform/data_folders.h"
+#include "engine/platform/save_blob.h"
 #include "engine/platform/save_store.h"
 #include "engine/platform/voice_scheduler.h"
 #include "engine/platform/windows_engine.h"
@@ -154,12 +156,70 @@ TEST_F(EngineRoot, LockHeldElsewhereRefusesToStart) {
     EXPECT_EQ(third.Acquire(LockPath()), sys::InstanceLock::Result::kAcquired);
 }
 
-TEST_F(EngineRoot, UnusableUserFolderStartsWithoutTheCheck) {
-    // A file where the user folder should be: no folder, no lock file, and the program starts anyway.
+// The lines of what was said that hold the text.
+std::vector<std::string> LinesWith(const std::string& said, const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < said.size()) {
+        std::size_t end = said.find('\n', start);
+        if (end == std::string::npos) end = said.size();
+        const std::string line = said.substr(start, end - start);
+        if (line.find(text) != std::string::npos) lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// True when a save of the profile through the engine's own blob went to disk.
+bool ProfileSaveWentThrough(Engine& made) {
+    engine::NamedSaveBlob& blob = *made.GetSaveBlob();
+    blob.Setup(64, 4);
+    blob.Save();
+    return blob.GetError() == engine::SaveBlob::kSaved;
+}
+
+TEST_F(EngineRoot, UnusableUserFolderStartsWithoutTheCheckAndSavesNothing) {
+    // A file where the user folder should be: no folder, no lock file, and the program starts anyway, saying
+    // in one line that it saves nothing.
     ASSERT_TRUE(folder.Write("Tinmarch", "x", 1));
+    ::testing::internal::CaptureStderr();
     Engine* made = CreateEngine(WindowedRecord());
+    const std::string said = ::testing::internal::GetCapturedStderr();
     ASSERT_NE(made, nullptr);
     EXPECT_FALSE(static_cast<WindowsEngine*>(made)->HoldsInstanceLock());
+    EXPECT_EQ(LinesWith(said, folder.File("Tinmarch")).size(), 1u) << said;
+    EXPECT_TRUE(made->GetSaveStore()->WritesRefused());
+}
+
+// A lock file that cannot be opened at all (a link that leads back to itself, for root too): the program
+// runs, says so in one line, and writes nothing of the player's, so that it cannot write over the profile
+// of a copy that may be running.
+TEST_F(EngineRoot, LockThatCannotBeTakenRunsWithoutWritingTheProfile) {
+    std::filesystem::create_directories(folder.Path() / "Tinmarch");
+    ASSERT_EQ(::symlink(LockPath().c_str(), LockPath().c_str()), 0);
+    ::testing::internal::CaptureStderr();
+    Engine* made = CreateEngine(WindowedRecord());
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(made, nullptr);
+    EXPECT_FALSE(static_cast<WindowsEngine*>(made)->HoldsInstanceLock());
+    EXPECT_EQ(LinesWith(said, LockPath()).size(), 1u) << said;
+    EXPECT_FALSE(ProfileSaveWentThrough(*made));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "Tinmarch" / "savedata.sav"));
+}
+
+// A folder standing where the lock file goes is locked in its place: the second copy is kept out and the
+// first one saves as usual.
+TEST_F(EngineRoot, FolderAtTheLockFileIsLockedInItsPlace) {
+    std::filesystem::create_directories(LockPath());
+    ::testing::internal::CaptureStderr();
+    auto* made = static_cast<WindowsEngine*>(CreateEngine(WindowedRecord()));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(LinesWith(said, "lock").empty()) << said;
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->HoldsInstanceLock());
+    sys::InstanceLock second;
+    EXPECT_EQ(second.Acquire(LockPath()), sys::InstanceLock::Result::kHeldElsewhere);
+    EXPECT_TRUE(ProfileSaveWentThrough(*made));
 }
 
 TEST_F(EngineRoot, FailingHookTearsDownWhatWasMadeInShutdownOrder) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "data_file_fixture.h"
@@ -47,6 +49,32 @@ TEST_F(MountArchivesTest, NothingIsMountedWithoutTheMainArchive) {
     Put("DataPC.zip", "damaged main archive");
     EXPECT_EQ(MountArchives(set_), 0);
     EXPECT_EQ(set_.Count(), 0);
+}
+
+// Without the main archive the game has nothing to load: one line says first which file could not be
+// opened and why.
+TEST_F(MountArchivesTest, AMainArchiveThatDoesNotOpenIsNamedInOneLine) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"missing", [] {}, "No such file or directory"},
+        {"not a ZIP archive", [&] { Put("DataPC.zip", "damaged main archive"); }, "not a ZIP archive"},
+        {"a folder", [&] { std::filesystem::create_directories(File("DataPC.zip")); }, "not a ZIP archive"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(File("DataPC.zip"));
+        c.make();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(MountArchives(set_), 0);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find(File("DataPC.zip")), std::string::npos) << said;
+        EXPECT_NE(said.find(c.why), std::string::npos) << said;
+    }
 }
 
 TEST_F(MountArchivesTest, ThirtyTwoArchivesAreMountedInAll) {

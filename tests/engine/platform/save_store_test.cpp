@@ -18,6 +18,7 @@
 #include "engine/platform/save_store.h"
 #include "file_size_limit.h"
 #include "scoped_env.h"
+#include "support/set_aside_names.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -247,15 +248,14 @@ TEST_F(SaveStoreTest, FileThatCannotBeOpenedIsSetAsideToo) {
     EXPECT_EQ(ReadFile("savedata.sav.bad"), file);
 }
 
-// A damaged file that cannot be moved aside (a folder with something in it stands where the copy goes, so
-// the rename fails for root too) stays as it was: every save through the blob is refused.
+// A damaged file that cannot be moved aside (every copy name is taken, so the rename fails for root too)
+// stays as it was: every save through the blob is refused.
 TEST_F(SaveStoreTest, DamagedFileThatCannotBeMovedIsNeverWrittenOver) {
     ASSERT_TRUE(store_.InitUserFolder());
     const Bytes whole = Pack(Record(4, RandomBytes(kProfileSize, 12)));
     const Bytes cut(whole.begin(), whole.begin() + 120);
     WriteFile("savedata.sav", cut);
-    fs::create_directory(FilePath("savedata.sav.bad"));
-    WriteFile("savedata.sav.bad/keep", Bytes{1});
+    testsupport::TakeEverySetAsideName(FilePath("savedata.sav"));
 
     NamedSaveBlob blob(store_);
     blob.Setup(kProfileSize, 4);
@@ -269,7 +269,9 @@ TEST_F(SaveStoreTest, DamagedFileThatCannotBeMovedIsNeverWrittenOver) {
     EXPECT_FALSE(fs::exists(FilePath("savedata.sav.tmp")));
 
     // Once the way is clear, the next load moves it aside and saves go through again.
-    fs::remove_all(FilePath("savedata.sav.bad"));
+    for (int number = 1; number <= engine::kMaxSetAsideCopies; ++number) {
+        fs::remove(engine::SetAsideCopyName(FilePath("savedata.sav"), number));
+    }
     blob.Load();
     EXPECT_EQ(blob.TakeState(), SaveBlob::kBadFile);
     EXPECT_FALSE(blob.IsDamagedFileInPlace());
@@ -304,13 +306,41 @@ TEST_F(SaveStoreTest, DamagedFileIsSetAsideAndTheReloadLoopEnds) {
     EXPECT_EQ(loads, 2);
     EXPECT_EQ(state, SaveBlob::kNoFile);
     EXPECT_FALSE(fs::exists(FilePath("savedata.sav")));
-    EXPECT_EQ(ReadFile("savedata.sav.bad"), damaged);
+    // The copy set aside earlier stays; this one takes the next name.
+    EXPECT_EQ(ReadFile("savedata.sav.bad"), (Bytes{9, 9, 9}));
+    EXPECT_EQ(ReadFile("savedata.sav.2.bad"), damaged);
 
-    // Defaults are saved as a new file; the bad one is kept.
+    // Defaults are saved as a new file; the bad ones are kept.
     blob.Save();
     EXPECT_EQ(blob.GetError(), SaveBlob::kSaved);
-    EXPECT_EQ(ReadFile("savedata.sav.bad"), damaged);
+    EXPECT_EQ(ReadFile("savedata.sav.bad"), (Bytes{9, 9, 9}));
+    EXPECT_EQ(ReadFile("savedata.sav.2.bad"), damaged);
     EXPECT_EQ(LoadState(), SaveBlob::kLoaded);
+}
+
+// Each damaged profile found gets a set-aside name of its own: no copy is ever replaced, whatever stands at
+// a name (a file, a folder), and the store names the copy it made.
+TEST_F(SaveStoreTest, EveryDamagedFileIsKeptUnderANameOfItsOwn) {
+    ASSERT_TRUE(store_.InitUserFolder());
+    fs::create_directory(FilePath("savedata.sav.3.bad"));
+    struct Case {
+        Bytes contents;
+        const char* keptAs;
+    };
+    const Case cases[] = {
+        {Bytes{1, 2, 3}, "savedata.sav.bad"},
+        {RandomBytes(500, 20), "savedata.sav.2.bad"},
+        {Bytes{7}, "savedata.sav.4.bad"},  // the folder at the third name stays where it is
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keptAs);
+        WriteFile("savedata.sav", c.contents);
+        EXPECT_EQ(LoadState(), SaveBlob::kBadFile);
+        EXPECT_EQ(store_.LastSetAsideFileName(), c.keptAs);
+        EXPECT_FALSE(fs::exists(FilePath("savedata.sav")));
+    }
+    for (const Case& c : cases) EXPECT_EQ(ReadFile(c.keptAs), c.contents) << c.keptAs;
+    EXPECT_TRUE(fs::is_directory(FilePath("savedata.sav.3.bad")));
 }
 
 TEST_F(SaveStoreTest, DamagedFileNamedInAnotherCaseIsSetAsideToo) {

@@ -34,6 +34,19 @@ std::string ReadAll(SoundFile& file, std::size_t piece) {
 
 class SoundFileTest : public soundtest::SoundFileTest {};
 
+// The 22 extra bytes of an extensible format: valid bits, channel mask, then the sub-format GUID, whose first
+// two bytes are the format tag it stands for (1 PCM, 6 A-law) and whose other 14 are the fixed base GUID.
+std::string ExtensibleExtra(std::uint16_t validBits, std::uint16_t subFormatTag) {
+    std::string extra;
+    extra += static_cast<char>(validBits & 0xFF);
+    extra += static_cast<char>(validBits >> 8);
+    extra += std::string("\x03\x00\x00\x00", 4);  // front left and right
+    extra += static_cast<char>(subFormatTag & 0xFF);
+    extra += static_cast<char>(subFormatTag >> 8);
+    extra += std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
+    return extra;
+}
+
 TEST_F(SoundFileTest, WaveHeadersOpenOrFailAsTheyShould) {
     const std::string pcm16("\x01\x00\xff\x7f\x00\x80", 6);
     const std::string fmt16 = RiffChunk("fmt ", FormatBytes(1, 1, 22050, 16));
@@ -52,10 +65,29 @@ TEST_F(SoundFileTest, WaveHeadersOpenOrFailAsTheyShould) {
         {"odd-sized chunk before the data", RiffWave(fmt16 + RiffChunk("LIST", "abc") + RiffChunk("data", pcm16)),
          true, pcm16, 1, 16},
         {"data before the format", RiffWave(RiffChunk("data", pcm16) + fmt16), true, pcm16, 1, 16},
-        {"non-PCM tag keeps its extra bytes",
+        {"extensible PCM keeps its extra bytes",
+         RiffWave(RiffChunk("fmt ", FormatBytes(0xFFFE, 2, 22050, 16, ExtensibleExtra(16, 1))) +
+                  RiffChunk("data", "\x11\x22\x33\x44")),
+         true, "\x11\x22\x33\x44", 2, 16, ExtensibleExtra(16, 1)},
+        // Samples that are not integer PCM would be played as PCM, as noise: they do not open.
+        {"A-law", RiffWave(RiffChunk("fmt ", FormatBytes(6, 1, 8000, 8, "")) + RiffChunk("data", "\xd5\x55")),
+         false},
+        {"mu-law", RiffWave(RiffChunk("fmt ", FormatBytes(7, 1, 8000, 8, "")) + RiffChunk("data", "\xff\x7f")),
+         false},
+        {"ADPCM with its extra bytes",
          RiffWave(RiffChunk("fmt ", FormatBytes(2, 1, 22050, 4, std::string("\x01\x02\x03\x04", 4))) +
                   RiffChunk("data", "\x11\x22")),
-         true, "\x11\x22", 1, 4, std::string("\x01\x02\x03\x04", 4)},
+         false},
+        {"float", RiffWave(RiffChunk("fmt ", FormatBytes(3, 1, 22050, 32, "")) + RiffChunk("data", "abcd")),
+         false},
+        {"extensible A-law",
+         RiffWave(RiffChunk("fmt ", FormatBytes(0xFFFE, 1, 8000, 8, ExtensibleExtra(8, 6))) +
+                  RiffChunk("data", "\xd5\x55")),
+         false},
+        {"extensible PCM with its GUID cut short",
+         RiffWave(RiffChunk("fmt ", FormatBytes(0xFFFE, 1, 22050, 16, ExtensibleExtra(16, 1).substr(0, 20))) +
+                  RiffChunk("data", pcm16)),
+         false},
         {"data size past the end is cut to the bytes present",
          RiffWave(fmt16 + RiffChunk("data", pcm16, 100000)), true, pcm16, 1, 16},
         {"RIFF size past the end is cut to the bytes present", RiffWave(fmt16 + RiffChunk("data", pcm16), 0xFFFFFFFF),
@@ -312,8 +344,9 @@ TEST_F(OggFileTest, DamagedDataEndsCleanlyAndAWholeLoadKeepsWhatWasDelivered) {
 TEST_F(SoundFileTest, SamplesKeepTheirFormatAndStreamInPiecesOf64KB) {
     const std::string pcm = testsupport::Pcm16(testsupport::Sine(80000, 0.3, 100.0));  // 160000 bytes
     PutSound("Long.wav", MakeWav(1, 44100, 16, pcm));
-    PutSound("Odd.wav", RiffWave(RiffChunk("fmt ", FormatBytes(2, 2, 8000, 4, std::string("\x05\x06", 2))) +
+    PutSound("Odd.wav", RiffWave(RiffChunk("fmt ", FormatBytes(0xFFFE, 2, 8000, 16, ExtensibleExtra(16, 1))) +
                                  RiffChunk("data", "\x01\x02\x03\x04")));
+    PutSound("Phone.wav", RiffWave(RiffChunk("fmt ", FormatBytes(6, 1, 8000, 8, "")) + RiffChunk("data", "\xd5")));
 
     SoundSample whole(true, 3, 0.5f);
     ASSERT_EQ(whole.LoadWhole(WideString("Long")), 1);
@@ -329,8 +362,13 @@ TEST_F(SoundFileTest, SamplesKeepTheirFormatAndStreamInPiecesOf64KB) {
 
     SoundSample odd(false, 1, 1.0f);
     ASSERT_EQ(odd.LoadWhole(WideString("Odd")), 1);
-    EXPECT_EQ(odd.Format().formatTag, 2);
-    EXPECT_EQ(odd.FormatExtra(), (std::vector<std::uint8_t>{5, 6}));
+    EXPECT_EQ(odd.Format().formatTag, 0xFFFE);
+    const std::string extra = ExtensibleExtra(16, 1);
+    EXPECT_EQ(odd.FormatExtra(), (std::vector<std::uint8_t>(extra.begin(), extra.end())));
+    // An A-law sound is no sound at all to the voices: loading fails as for a missing file.
+    SoundSample phone(false, 1, 1.0f);
+    EXPECT_EQ(phone.LoadWhole(WideString("Phone")), 0);
+    EXPECT_EQ(phone.OpenStream(WideString("Phone")), 0);
 
     SoundSample stream(false, 3, 0.5f);
     ASSERT_EQ(stream.OpenStream(WideString("Long")), 1);

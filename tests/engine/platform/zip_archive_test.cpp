@@ -274,6 +274,53 @@ TEST(ZipArchive, DamagedEntryDoesNotExtractAndSparesTheOthers) {
     for (const Damage& d : secondEntry) check(d, 1, "second.bin");
 }
 
+// One flipped bit in an entry's bytes (inside a deflate stream's stored block, where it still decodes to the
+// right size, or in a stored entry), or a CRC-32 in the directory that does not belong to the bytes: the
+// entry is refused as damaged and the others still read. Read from a real file.
+TEST(ZipArchive, EntryWhoseBytesDoNotMatchTheirCrcIsRefused) {
+    const std::string model = RandomBytes(4000, 11);  // does not compress: deflate stores it
+    const std::string sound = RandomBytes(2000, 12);
+    const std::string text(3000, 't');
+    const ZipImage base =
+        ZipWriter().Add("model.mdl", model).Add("sound.wav", sound, 0).Add("text.txt", text).Build();
+    const auto dataOffset = [&](std::size_t entry) {
+        const std::size_t local = base.localHeaderOffsets[entry];
+        return local + 30 + GetU16(base.bytes, local + 26) + GetU16(base.bytes, local + 28);
+    };
+    struct Case {
+        const char* what;
+        std::size_t entry;
+        std::function<void(std::vector<std::uint8_t>&)> damage;
+    };
+    const Case cases[] = {
+        {"a bit of a deflated entry", 0, [&](auto& b) { b[dataOffset(0) + 5 + 1500] ^= 0x08; }},
+        {"a bit of a stored entry", 1, [&](auto& b) { b[dataOffset(1) + 700] ^= 0x01; }},
+        {"the directory's CRC of a deflated entry", 2,
+         [&](auto& b) { PutU32(b, RecordOffset(base, 2) + 16, GetU32(b, RecordOffset(base, 2) + 16) ^ 1u); }},
+    };
+    const std::string names[] = {"model.mdl", "sound.wav", "text.txt"};
+    const std::string contents[] = {model, sound, text};
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZipImage image = base;
+        c.damage(image.bytes);
+        ASSERT_TRUE(folder.Write("DataPC.zip", image.bytes.data(), image.bytes.size()));
+        PosixZipArchive archive;
+        ASSERT_EQ(archive.Open(folder.File("DataPC.zip")), 1);
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (i == c.entry) {
+                EXPECT_FALSE(Find(archive, names[i]).has_value()) << names[i];
+                std::uint32_t size = 5;
+                EXPECT_TRUE(archive.ExtractEntry(static_cast<std::uint32_t>(i), size) == nullptr);
+                EXPECT_EQ(size, 0u);
+            } else {
+                EXPECT_EQ(Find(archive, names[i]), contents[i]) << names[i];
+            }
+        }
+    }
+}
+
 TEST(ZipArchive, FileThatIsMissingOrAFolderDoesNotOpen) {
     TempFolder folder;
     PosixZipArchive archive;

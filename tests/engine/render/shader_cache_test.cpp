@@ -136,6 +136,22 @@ TEST_F(ShaderCache, DamagedFilesAreReplacedWithOneCompileEach) {
     }
 }
 
+// A folder where a cache file goes is set aside (with what it holds), once: the shader is compiled on the
+// first start only, and the next start takes the file.
+TEST_F(ShaderCache, AFolderInPlaceOfACacheFileIsSetAsideOnce) {
+    device.keepsTexts = true;
+    const std::string path = ShaderCacheFilePath(kPixelText, ShaderStage::Pixel);
+    const std::string textPath = TranslatedTextCachePath(path);
+    WriteAll(path + "/inside", {1, 2, 3});
+    WriteAll(textPath + "/inside", {4, 5});
+    const std::uint64_t before = sys::HlslCompileCount();
+    for (int run = 0; run < 3; ++run) EXPECT_NE(CompilePixelShader(device, kPixelText), nullptr) << "run " << run;
+    EXPECT_EQ(sys::HlslCompileCount() - before, 1u);
+    EXPECT_EQ(ReadAll(path), Bytes(Compiled(kPixelText, ShaderStage::Pixel)));
+    EXPECT_EQ(ReadAll(path + ".bad/inside"), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(ReadAll(textPath + ".bad/inside"), (std::vector<std::uint8_t>{4, 5}));
+}
+
 TEST_F(ShaderCache, FilesTheDeviceRefusesAreCompiledAgainOnce) {
     const Words fresh = Compiled(kVertexText, ShaderStage::Vertex);
     // A valid module of the right stage, but not the one the device will take.

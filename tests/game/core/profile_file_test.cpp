@@ -14,6 +14,7 @@
 #include "engine/platform/save_blob.h"
 #include "engine/platform/save_store.h"
 #include "game/core/player_profile.h"
+#include "support/set_aside_names.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -117,10 +118,19 @@ TEST_F(DamagedProfileTest, ACutFileIsSetAsideWithOneLineAndTheGameStartsOnDefaul
     EXPECT_EQ(ReadAll(File("savedata.sav.bad")), cut_);
 }
 
+TEST_F(DamagedProfileTest, ASecondDamagedFileKeepsTheFirstCopyAndTheLineNamesTheNewOne) {
+    WriteAll(File("savedata.sav.bad"), "first");
+    engine::NamedSaveBlob blob{store_};
+    PlayerProfile profile{blob, store_};
+    const std::string said = SettleSayingOneLine(profile);
+    EXPECT_NE(said.find("savedata.sav.2.bad"), std::string::npos) << said;
+    EXPECT_EQ(ReadAll(File("savedata.sav.bad")), "first");
+    EXPECT_EQ(ReadAll(File("savedata.sav.2.bad")), cut_);
+}
+
 TEST_F(DamagedProfileTest, AFileThatCannotBeMovedAsideIsLeftAsItIs) {
-    // A folder with something in it where the copy goes makes the rename fail, even for root.
-    fs::create_directory(File("savedata.sav.bad"));
-    WriteAll(File("savedata.sav.bad") / "keep", "x");
+    // Every name a copy could take is taken: the rename fails, even for root.
+    testsupport::TakeEverySetAsideName(File());
     engine::NamedSaveBlob blob{store_};
     PlayerProfile profile{blob, store_};
     const std::string said = SettleSayingOneLine(profile);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "engine/platform/windows_engine.h"
 #include "game/core/display_mode.h"
 #include "game/core/settings_file.h"
+#include "support/set_aside_names.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -96,9 +98,8 @@ TEST(ReadSettings, ADamagedFileIsSetAsideOrLeftAlone) {
     EXPECT_EQ(ReadAll(path), Bytes({1, 0}));
     EXPECT_EQ(ReadAll(aside), cut);
 
-    // A folder with something in it where the copy goes: the rename fails, even for root.
-    std::filesystem::remove(aside);
-    std::filesystem::create_directories(aside + "/keep");
+    // Every name a copy could take is taken: the rename fails, even for root.
+    testsupport::TakeEverySetAsideName(path);
     ASSERT_TRUE(folder.Write("Tinmarch/settings.dat", cut.data(), cut.size()));
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(game::ReadSettings(), 1);
@@ -108,10 +109,35 @@ TEST(ReadSettings, ADamagedFileIsSetAsideOrLeftAlone) {
     EXPECT_EQ(ReadAll(path), cut);
 
     // The next run finds the way clear.
-    std::filesystem::remove_all(aside);
+    for (int number = 1; number <= engine::kMaxSetAsideCopies; ++number) {
+        std::filesystem::remove(engine::SetAsideCopyName(path, number));
+    }
     EXPECT_EQ(game::ReadSettings(), 1);
     EXPECT_EQ(ReadAll(aside), cut);
     EXPECT_TRUE(game::WriteSettings(0));
+}
+
+// A second damaged settings file is kept beside the first copy, never over it; the line names the copy.
+TEST(ReadSettings, ASecondDamagedFileKeepsTheFirstCopy) {
+    testsupport::TempFolder folder;
+    platformtest::ScopedEnv dataHome("XDG_DATA_HOME", folder.Path().c_str());
+    const std::string path = folder.File("Tinmarch/settings.dat");
+    const std::string first = Bytes({1, 0}).substr(0, 3);
+    const std::string second = Bytes({1, 1}).substr(0, 6);
+
+    ASSERT_TRUE(folder.Write("Tinmarch/settings.dat", first.data(), first.size()));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(game::ReadSettings(), 1);
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(folder.Write("Tinmarch/settings.dat", second.data(), second.size()));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(game::ReadSettings(), 1);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("settings.dat.2.bad"), std::string::npos) << said;
+
+    EXPECT_EQ(ReadAll(path + ".bad"), first);
+    EXPECT_EQ(ReadAll(path + ".2.bad"), second);
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 class DisplayModeSwitch : public testsupport::EngineTest {
@@ -172,6 +198,24 @@ TEST_F(DisplayModeSwitch, AFailedWriteKeepsTheOldFileAndTheNewMode) {
     EXPECT_FALSE(game::SwitchDisplayModeAndSave());
     EXPECT_TRUE(made->IsFullScreen());
     EXPECT_EQ(ReadAll(SettingsFile()), old);
+}
+
+// A copy that could not take the one-copy lock (a lock file no one can open) switches the mode but writes
+// no settings file, as it writes nothing else of the player's.
+TEST_F(DisplayModeSwitch, ACopyWithoutTheLockWritesNoSettings) {
+    std::filesystem::create_directories(folder.Path() / "Tinmarch");
+    const std::string lock = folder.File("Tinmarch/instance.lock");
+    ASSERT_EQ(::symlink(lock.c_str(), lock.c_str()), 0);
+    ::testing::internal::CaptureStderr();
+    engine::Engine* made = engine::CreateEngine(WindowedRecord());
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(made, nullptr);
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(game::SwitchDisplayModeAndSave());
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(made->IsFullScreen());
+    EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
 }
 
 TEST_F(DisplayModeSwitch, TheUserFolderIsMadeWhenMissing) {
