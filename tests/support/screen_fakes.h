@@ -69,6 +69,11 @@ public:
         (side == 1 ? alliedPack : enemyPack) = name;
     }
     void SaveGameToSlot(int slot) override { savedSlots.push_back(slot); }
+    bool SaveGameToSlotAndWrite(int slot) override {
+        SaveGameToSlot(slot);
+        Save();
+        return true;
+    }
     bool LoadGameFromSlot(int slot) override {
         loadedSlots.push_back(slot);
         return slot >= 0 && slot < 4 && slots[static_cast<std::size_t>(slot)].inUse && loadSucceeds;

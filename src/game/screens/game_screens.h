@@ -122,6 +122,7 @@ private:
     Game& game_;
     GamePlatform& platform_;
     std::uint32_t menuPicture_ = 0;
+    bool settingsFailureSaid_ = false;
 };
 
 }  // namespace game
