@@ -227,15 +227,14 @@ int PlayerProfile::Poll() {
 bool PlayerProfile::Save() {
     if (!dirty_) return true;
     // A damaged profile that could not be moved aside, and the profile of a later version, are never written
-    // over (said when they were found); what the player does now is kept in memory only.
-    if (!blob_.IsDamagedFileInPlace() && laterVersion_ == 0) {
-        state_ = kProfileSaving;
-        blob_.Save();
-        if (blob_.GetError() == engine::SaveBlob::kSaved) {
-            dirty_ = false;
-            writeFailureSaid_ = false;
-            return true;
-        }
+    // over: that was said when they were found, and what the player does now is kept in memory only.
+    if (blob_.IsDamagedFileInPlace() || laterVersion_ != 0) return false;
+    state_ = kProfileSaving;
+    blob_.Save();
+    if (blob_.GetError() == engine::SaveBlob::kSaved) {
+        dirty_ = false;
+        writeFailureSaid_ = false;
+        return true;
     }
     // Said once until a write succeeds again: the autosave of every turn would repeat it.
     if (!writeFailureSaid_) {

@@ -70,7 +70,7 @@ public:
     int Poll() override;
     // Writes the record when it has unsaved changes. True when the file holds the record: nothing was waiting
     // or the write succeeded. A file that is kept from writes (damaged and immovable, or of a later version)
-    // gives false whenever something waits.
+    // gives false whenever something waits, without a word (it was said when the file was found).
     bool Save() override;
     // True when the file is of a later version of the game: it is left untouched, the game runs on the
     // defaults in memory and no save writes over it.

@@ -176,9 +176,6 @@ TEST(ProfileFileTest, ALaterVersionIsSaidOnceAndNeverWrittenOver) {
         profile.SetWriteFailureListener([&calls] { ++calls; });
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(Settle(profile), 1);
-        const std::string said = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-        EXPECT_NE(said.find("version 5"), std::string::npos) << said;
         EXPECT_TRUE(profile.IsLaterVersionKept());
         EXPECT_EQ(profile.GetMusicVolume(), 40) << "the defaults";
         EXPECT_EQ(profile.GetStartCount(), 0);
@@ -187,7 +184,10 @@ TEST(ProfileFileTest, ALaterVersionIsSaidOnceAndNeverWrittenOver) {
         EXPECT_FALSE(profile.Save());
         EXPECT_FALSE(profile.SaveGameToSlotAndWrite(2));
         EXPECT_FALSE(profile.IsSlotInUse(2));
-        EXPECT_EQ(calls, 1) << "a run that cannot save says so once";
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find("version 5"), std::string::npos) << said;
+        EXPECT_EQ(calls, 0) << "said once, at the start";
         EXPECT_EQ(ReadAll(file), before);
     }
 }
