@@ -92,8 +92,9 @@ bool StartFirstMission(ProgramDriver& d) {
     return d.WaitFor([&d] { return d.IsHumanTurn() && !d.IsBannerShowing(); }, 60 * kSeconds);
 }
 
-// The pause menu's save screen: the slot written over; pictures named after the walk.
-void SaveToSlot(ProgramDriver& d, const std::string& walk) {
+// From the battle through the pause menu to the save screen, the slot picked and Overwrite tapped; pictures
+// named after the walk.
+void TapOverwrite(ProgramDriver& d, const std::string& walk) {
     ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kTopBar); }, 5 * kSeconds));
     ASSERT_TRUE(d.Click(ZoneId::kTopBar, game::kHudPause));
     ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kPause); }, 2 * kSeconds));
@@ -103,6 +104,11 @@ void SaveToSlot(ProgramDriver& d, const std::string& walk) {
     ASSERT_TRUE(d.Click(ZoneId::kSaveLoad, SaveLoadZone::kFirstSlotId + kSlot));
     d.DumpPng(Png(walk + "_save"));
     ASSERT_TRUE(d.Click(ZoneId::kSaveLoad, SaveLoadZone::kOverwriteId));
+}
+
+// The pause menu's save screen: the slot written over; pictures named after the walk.
+void SaveToSlot(ProgramDriver& d, const std::string& walk) {
+    TapOverwrite(d, walk);
     ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kPause); }, 2 * kSeconds)) << "the save did not close";
     ASSERT_TRUE(d.Click(ZoneId::kPause, game::kPauseResume));
 }
@@ -288,12 +294,7 @@ TEST(SaveWalk, ASaveThatCannotBeWrittenIsSaidAndTheSlotKeepsItsGame) {
         ASSERT_NE(TakeState(d), saved) << "the day played changed nothing; the walk proves nothing";
 
         BlockProfileWrites(d, true);
-        ASSERT_TRUE(d.Click(ZoneId::kTopBar, game::kHudPause));
-        ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kPause); }, 2 * kSeconds));
-        ASSERT_TRUE(d.Click(ZoneId::kPause, game::kPauseSave));
-        ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kSaveLoad); }, 2 * kSeconds));
-        ASSERT_TRUE(d.Click(ZoneId::kSaveLoad, SaveLoadZone::kFirstSlotId + kSlot));
-        ASSERT_TRUE(d.Click(ZoneId::kSaveLoad, SaveLoadZone::kOverwriteId));
+        TapOverwrite(d, "save_walk_failing");
         d.Frames(kSeconds);
         const auto* zone = game::FindZone<SaveLoadZone>(&d.Zones(), ZoneId::kSaveLoad);
         ASSERT_NE(zone, nullptr);
