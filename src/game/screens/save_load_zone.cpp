@@ -125,7 +125,9 @@ void SaveLoadZone::OnSlot(int slot) {
         return;
     }
     ScreenProfile* profile = Services().profile;
-    if (profile == nullptr || !SlotInUse(slot) || refused_[static_cast<std::size_t>(slot)]) return;
+    if (profile == nullptr || !SlotInUse(slot) || !SlotLoadable(slot) || refused_[static_cast<std::size_t>(slot)]) {
+        return;
+    }
     if (profile->LoadGameFromSlot(slot)) {
         CloseZone(*this);
         return;

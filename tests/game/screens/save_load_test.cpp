@@ -125,6 +125,20 @@ TEST_F(SaveLoadTest, ALoadedSlotClosesTheZone) {
     EXPECT_FALSE(ZoneOf<RecordingZone>(ZoneId::kMainMenu).IsShown());
 }
 
+// A slot the profile found not to resume earlier in the run is kept, with its texts, but offered no more.
+TEST_F(SaveLoadTest, ASlotRefusedEarlierIsShownGreyedWithItsTexts) {
+    profile.slots[0] = {true, {'O', 'k', 0}, {'T', 0}, {'D', 0}, true};
+    profile.slots[1] = {true, {'G', 'o', 'n', 'e', 0}, {'T', 0}, {'D', 0}, false};
+    auto& zone = Create();
+    OpenFully(zone, SaveLoadZone::kLoadType);
+    EXPECT_EQ(Slots(zone), (std::vector<std::pair<int, int>>{{0, 11}, {1, 5}, {1, 5}}));
+    const std::vector<std::string> texts = recorder.Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Gone"), texts.end()) << "the refused slot keeps its texts";
+    ZoneDriver::Send(zone, engine::kEventReleased, kSlot0 + 1);
+    EXPECT_TRUE(profile.loadedSlots.empty());
+    EXPECT_TRUE(zone.IsShown());
+}
+
 TEST_F(SaveLoadTest, SaveModePressElsewhereDropsThePickAndAnOccupiedSlotIsReplaced) {
     profile.slots[0].inUse = true;
     auto& zone = Create();
