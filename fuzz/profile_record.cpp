@@ -4,7 +4,8 @@
 // bit 1 set, the rest is one saved game (padded with zeros) placed in slot (byte >> 2) & 3 of a sound record
 // of the current version, so that every field check of a slot is reached. Whatever the file holds, the
 // profile must settle within a few polls, read every field, refuse or accept each slot by its checks alone,
-// write an accepted slot back to the same bytes, and save a record that loads back unchanged.
+// write an accepted slot back to the same bytes, and save a record that loads back unchanged (a record of a
+// later version is left as it is instead).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -79,6 +80,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t inp
     }
 
     profile.MarkDirty();
+    if (profile.IsLaterVersionKept()) {
+        // The file of a later version is never written over.
+        const std::vector<std::uint8_t>* kept = store.Find("savedata.sav");
+        const std::vector<std::uint8_t> before = kept != nullptr ? *kept : std::vector<std::uint8_t>{};
+        if (profile.Save() || !profile.IsDirty()) __builtin_trap();
+        kept = store.Find("savedata.sav");
+        if (kept == nullptr || *kept != before) __builtin_trap();
+        return 0;
+    }
     profile.Save();
     if (profile.IsDirty()) __builtin_trap();
     engine::NamedSaveBlob otherBlob(store);

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "e2e/battle_walks.h"
@@ -198,6 +200,32 @@ TEST(DisplaySwitchWalk, FromFullScreenToAWindowTheBattleIsDrawnPickedAndLaidOutA
     EXPECT_EQ(code, 0);
     for (const std::string& finding : driver.PictureFindings()) ADD_FAILURE() << finding;
     std::printf("%s", driver.Stderr().c_str());
+}
+
+// A settings file that cannot be written (a folder stands where its temporary file goes, as a full disk
+// would refuse it): the switch happens all the same, the file keeps the old mode, and the banner says it.
+TEST(DisplaySwitchWalk, ASettingsFileThatCannotBeWrittenIsSaidOnTheBanner) {
+    sys::GpuHooks().displayModes =
+        std::vector<sys::GpuDisplayMode>{{kDisplayWidth, kDisplayHeight, 60, sys::kFmtX8R8G8B8}};
+    ProgramDriver driver;
+    ASSERT_TRUE(game::WriteSettings(1));
+    std::filesystem::create_directories(game::SettingsPath() + ".tmp/inside");
+    const int code = driver.Run([](ProgramDriver& d) {
+        ASSERT_TRUE(StartSkirmish(d)) << "state " << d.State();
+        ASSERT_TRUE(d.WaitFor([&d] { return !d.IsBannerShowing(); }, 30 * kSeconds));
+        ASSERT_TRUE(SwitchOnTheSettingsScreen(d));
+        EXPECT_FALSE(engine::GetEngine()->IsFullScreen());
+        EXPECT_EQ(game::ReadSettings(), 1) << "the file keeps the old mode";
+        EXPECT_TRUE(d.IsBannerShowing()) << "the failed write was not said on screen";
+        d.Frames(5);
+        d.DumpPng(Png("display_settings_not_saved"));
+    });
+    sys::ResetGpuHooks();
+    std::filesystem::remove_all(game::SettingsPath() + ".tmp");
+    EXPECT_EQ(code, 0);
+    for (const std::string& finding : driver.PictureFindings()) ADD_FAILURE() << finding;
+    const std::string said = driver.Stderr();
+    EXPECT_NE(said.find("cannot write"), std::string::npos) << said;
 }
 
 }  // namespace

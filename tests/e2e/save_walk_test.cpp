@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -91,8 +92,9 @@ bool StartFirstMission(ProgramDriver& d) {
     return d.WaitFor([&d] { return d.IsHumanTurn() && !d.IsBannerShowing(); }, 60 * kSeconds);
 }
 
-// The pause menu's save screen: the slot written over; pictures named after the walk.
-void SaveToSlot(ProgramDriver& d, const std::string& walk) {
+// From the battle through the pause menu to the save screen, the slot picked and Overwrite tapped; pictures
+// named after the walk.
+void TapOverwrite(ProgramDriver& d, const std::string& walk) {
     ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kTopBar); }, 5 * kSeconds));
     ASSERT_TRUE(d.Click(ZoneId::kTopBar, game::kHudPause));
     ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kPause); }, 2 * kSeconds));
@@ -102,6 +104,11 @@ void SaveToSlot(ProgramDriver& d, const std::string& walk) {
     ASSERT_TRUE(d.Click(ZoneId::kSaveLoad, SaveLoadZone::kFirstSlotId + kSlot));
     d.DumpPng(Png(walk + "_save"));
     ASSERT_TRUE(d.Click(ZoneId::kSaveLoad, SaveLoadZone::kOverwriteId));
+}
+
+// The pause menu's save screen: the slot written over; pictures named after the walk.
+void SaveToSlot(ProgramDriver& d, const std::string& walk) {
+    TapOverwrite(d, walk);
     ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kPause); }, 2 * kSeconds)) << "the save did not close";
     ASSERT_TRUE(d.Click(ZoneId::kPause, game::kPauseResume));
 }
@@ -260,6 +267,81 @@ TEST(SaveWalk, ASkirmishSlotLoadsAfterARestartAsSaved) {
     });
     EXPECT_EQ(code, 0);
     audit.ExpectClean();
+}
+
+// A folder where the profile's temporary file goes: every write of the profile fails, as on a full disk.
+void BlockProfileWrites(ProgramDriver& d, bool blocked) {
+    const std::filesystem::path temp = d.Folder().File("data/Tinmarch/savedata.sav.tmp");
+    if (blocked) {
+        std::filesystem::create_directories(temp / "inside");
+    } else {
+        std::filesystem::remove_all(temp);
+    }
+}
+
+// A save that cannot be written: the save screen says so and waits for Continue, its slot still showing the
+// game saved before; the autosave that fails at the next turn is said on the banner. After a restart the slot
+// holds the game saved before.
+TEST(SaveWalk, ASaveThatCannotBeWrittenIsSaidAndTheSlotKeepsItsGame) {
+    ProgramDriver driver;
+    FrameAudit audit(driver);
+    SavedState saved;
+    int code = driver.Run([&](ProgramDriver& d) {
+        ASSERT_TRUE(StartSkirmish(d)) << "state " << d.State();
+        saved = TakeState(d);
+        SaveToSlot(d, "save_walk_before_failure");
+        ASSERT_TRUE(EndTurnAndWaitForComputer(d)) << "state " << d.State() << " side " << d.CurrentSide();
+        ASSERT_TRUE(d.WaitFor([&d] { return d.IsHumanTurn() && !d.IsBannerShowing(); }, 30 * kSeconds));
+        ASSERT_NE(TakeState(d), saved) << "the day played changed nothing; the walk proves nothing";
+
+        BlockProfileWrites(d, true);
+        TapOverwrite(d, "save_walk_failing");
+        d.Frames(kSeconds);
+        const auto* zone = game::FindZone<SaveLoadZone>(&d.Zones(), ZoneId::kSaveLoad);
+        ASSERT_NE(zone, nullptr);
+        EXPECT_TRUE(d.IsShown(ZoneId::kSaveLoad)) << "the failed save closed the screen";
+        EXPECT_TRUE(zone->IsShowingSaveFailure());
+        EXPECT_FALSE(d.IsEnabled(ZoneId::kSaveLoad, SaveLoadZone::kBackId));
+        d.DumpPng(Png("save_walk_failed_save"));
+        ASSERT_TRUE(d.Click(ZoneId::kSaveLoad, SaveLoadZone::kContinueId));
+        EXPECT_FALSE(zone->IsShowingSaveFailure());
+        ASSERT_TRUE(d.Click(ZoneId::kSaveLoad, SaveLoadZone::kBackId));
+        ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kPause); }, 2 * kSeconds));
+        ASSERT_TRUE(d.Click(ZoneId::kPause, game::kPauseResume));
+
+        // The next human turn's autosave fails too: the banner says it as the turn starts.
+        const int human = d.CurrentSide();
+        ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kTurnButton); }, 5 * kSeconds));
+        ASSERT_TRUE(d.Click(ZoneId::kTurnButton, game::kHudEndTurn));
+        if (d.WaitFor([&d] { return d.IsShown(ZoneId::kEndTurnConfirm); }, 2 * kSeconds)) {
+            ASSERT_TRUE(d.Click(ZoneId::kEndTurnConfirm, game::kEndTurnYes));
+        }
+        ASSERT_TRUE(d.WaitFor([&] { return d.CurrentSide() != human; }, 90 * kSeconds));
+        EXPECT_TRUE(d.WaitFor([&] { return d.CurrentSide() == human && d.IsBannerShowing(); }, 240 * kSeconds))
+            << "no banner said the autosave failed";
+        d.Frames(5);  // the banner's text shows once it has opened
+        d.DumpPng(Png("save_walk_failed_autosave"));
+        BlockProfileWrites(d, false);
+    });
+    ASSERT_EQ(code, 0);
+
+    code = driver.Run([&](ProgramDriver& d) {
+        ASSERT_TRUE(d.WaitFor([&d] { return d.IsHumanTurn(); }, 60 * kSeconds)) << "state " << d.State();
+        SurrenderToTheMainMenu(d);
+        ASSERT_TRUE(d.Click(ZoneId::kMainMenu, game::kMainLoad));
+        ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kSaveLoad); }, 2 * kSeconds));
+        ASSERT_TRUE(d.Click(ZoneId::kSaveLoad, SaveLoadZone::kFirstSlotId + kSlot));
+        ASSERT_TRUE(d.WaitFor([&d] { return d.IsHumanTurn(); }, 30 * kSeconds)) << "state " << d.State();
+        EXPECT_EQ(TakeState(d), saved) << "the slot does not hold the game saved before the failure";
+    });
+    EXPECT_EQ(code, 0);
+    // The failed writes are said on stderr too, once; nothing else may be.
+    const std::string said = driver.Stderr();
+    const std::string failed = "tinmarch: the profile could not be written; it is kept in memory\n";
+    EXPECT_NE(said.find(failed), std::string::npos) << said;
+    for (const std::string& finding : audit.Findings()) {
+        if (finding + "\n" != "stderr: " + failed) ADD_FAILURE() << finding;
+    }
 }
 
 }  // namespace

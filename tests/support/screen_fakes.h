@@ -52,13 +52,14 @@ public:
         std::vector<char> description;
         std::vector<char> title;
         std::vector<char> date;
+        bool loadable = true;
     };
     std::uint32_t GetOptionFlags() const override { return options; }
     void SetOptionFlags(std::uint32_t flags) override { options = flags; }
     game::SaveSlotTexts GetSlotTexts(int slot) const override {
         if (slot < 0 || slot >= 4) return {};
         const Slot& s = slots[static_cast<std::size_t>(slot)];
-        return {s.inUse, s.description, s.title, s.date};
+        return {s.inUse, s.description, s.title, s.date, s.loadable};
     }
     void Save() override {
         ++saves;
@@ -69,6 +70,11 @@ public:
         (side == 1 ? alliedPack : enemyPack) = name;
     }
     void SaveGameToSlot(int slot) override { savedSlots.push_back(slot); }
+    bool SaveGameToSlotAndWrite(int slot) override {
+        SaveGameToSlot(slot);
+        Save();
+        return true;
+    }
     bool LoadGameFromSlot(int slot) override {
         loadedSlots.push_back(slot);
         return slot >= 0 && slot < 4 && slots[static_cast<std::size_t>(slot)].inUse && loadSucceeds;

@@ -89,7 +89,8 @@ std::unique_ptr<ByteBuffer> LoadFileToByteBuffer(const WideString& relativePath)
     return buffer;
 }
 
-std::unique_ptr<std::uint8_t[]> LoadPackedFile(const WideString& path, std::uint32_t& outSize, FileLoad* outcome) {
+std::unique_ptr<std::uint8_t[]> LoadPackedFile(const WideString& path, std::uint32_t& outSize, FileLoad* outcome,
+                                               std::uint64_t maxFileSize) {
     outSize = 0;
     FileLoad found = FileLoad::kUnreadable;
     std::unique_ptr<std::uint8_t[]> unpacked;
@@ -98,6 +99,9 @@ std::unique_ptr<std::uint8_t[]> LoadPackedFile(const WideString& path, std::uint
         if (IsAbsent(path)) found = FileLoad::kMissing;
     } else if (stream.GetLength() == 0) {
         found = FileLoad::kMissing;
+    } else if (static_cast<std::uint64_t>(stream.GetLength()) > maxFileSize) {
+        // Too long to be what is expected: refused by its length alone, so that a huge file costs no time
+        // or memory.
     } else {
         std::size_t size = 0;
         const auto block = ReadWhole(stream, 0, 1, size);

@@ -33,9 +33,11 @@ std::unique_ptr<ByteBuffer> LoadFileToByteBuffer(const WideString& relativePath)
 enum class FileLoad { kLoaded, kMissing, kUnreadable };
 
 // Reads the path as given (archives first, then disk) and unpacks it as a packed block. Null (size 0) when
-// the file is missing or empty or the block does not unpack; `outcome`, when given, tells these apart.
+// the file is missing or empty or the block does not unpack; `outcome`, when given, tells these apart. A file
+// longer than `maxFileSize` bytes is unreadable and is not read at all.
 std::unique_ptr<std::uint8_t[]> LoadPackedFile(const WideString& path, std::uint32_t& outSize,
-                                               FileLoad* outcome = nullptr);
+                                               FileLoad* outcome = nullptr,
+                                               std::uint64_t maxFileSize = UINT64_MAX);
 // Packs the bytes and writes them to the path as given. 1 only when the new file is committed; otherwise
 // the file that was there is left as it was.
 int SavePackedFile(const WideString& path, const void* data, std::uint32_t size);

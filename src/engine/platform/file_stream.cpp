@@ -24,6 +24,16 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// Syncs the folder itself, so that a rename into it outlasts a power cut: without this the folder's entry may
+// still name the old file after a restart. A folder that cannot be opened or synced is left as it is; the
+// file's own data was synced before the rename.
+void SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 }  // namespace
 
 std::int32_t FileStreamBase::ReadInt32() {
@@ -68,6 +78,7 @@ int FileStream::Close() {
     ok = ok && closed == 0 && std::rename(tempPath_.c_str(), targetPath_.c_str()) == 0;
     if (ok) {
         tempPath_.clear();  // it is the target now
+        SyncFolder(FolderOf(targetPath_));
         ForgetLooseFolder(FolderOf(targetPath_));
     }
     Discard();

@@ -12,7 +12,7 @@ std::unique_ptr<std::uint8_t[]> LoadFile(const std::string& path, std::uint32_t&
     size = 0;
     outcome = FileLoad::kMissing;
     if (path.empty()) return nullptr;
-    return LoadPackedFile(WideString(path.c_str()), size, &outcome);
+    return LoadPackedFile(WideString(path.c_str()), size, &outcome, SaveStoreBase::kMaxFileSize);
 }
 
 bool SaveFile(const std::string& path, const void* data, std::uint32_t size) {

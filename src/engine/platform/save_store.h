@@ -21,9 +21,13 @@ public:
     SaveStoreBase(const SaveStoreBase&) = delete;
     SaveStoreBase& operator=(const SaveStoreBase&) = delete;
 
+    // The longest save file that is read. The game's one file, the profile, packs to under 100 KB; a file
+    // far longer is damaged, and is refused by its length without being read.
+    static constexpr std::uint64_t kMaxFileSize = 1024 * 1024;
+
     // The unpacked contents of a file and their size; null, with size 0, when the file is missing, empty
     // or does not unpack. `outcome` tells a missing (or empty) file from one that is there but cannot be
-    // read or unpacked.
+    // read or unpacked (or is longer than kMaxFileSize).
     virtual std::unique_ptr<std::uint8_t[]> LoadNamed(const char* name, std::uint32_t& size, FileLoad& outcome) = 0;
     // Packs the bytes and replaces the whole file. True only when all of it was written; on failure the
     // old file stays as it was.

@@ -281,6 +281,8 @@ int Game::Render(bool menuOnly, bool forcePicture) {
             view.DrawMenuPicture();
         }
         view.DrawGui();
+        // Over the menus, so that a message (a write that failed) is seen there too.
+        parts_.screens->DrawBanner();
         if (parts_.achievements != nullptr) parts_.achievements->DrawPopup();
         view.DrawOverlays();
         view.EndFrame();

@@ -23,6 +23,8 @@ inline constexpr int kProfileIdle = 1;
 inline constexpr int kProfileNoFile = 4;
 // The autosave slot, written at the start of every human turn.
 inline constexpr int kAutosaveSlot = 3;
+// How long the message banner says that the profile or the settings could not be written.
+inline constexpr float kWriteFailureSeconds = 5.0f;
 
 class Profile {
 public:
@@ -30,8 +32,8 @@ public:
     virtual void StartLoad() = 0;
     // kProfileIdle once settled; kProfileNoFile when the defaults were set for a missing file.
     virtual int Poll() = 0;
-    // Writes the profile when it has unsaved changes.
-    virtual void Save() = 0;
+    // Writes the profile when it has unsaved changes; true when the file holds what the game holds.
+    virtual bool Save() = 0;
     virtual bool GetStartCountStop() const = 0;
     virtual int GetStartCount() const = 0;
     virtual void SetStartCount(int count) = 0;

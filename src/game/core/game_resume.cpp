@@ -29,7 +29,13 @@ Game::ResumeResult Game::ResumeSavedBattle(const GameSlot& slot) {
     if (slot.gameMode == kGameModeCampaign) {
         const std::string name = slot.folder.substr(std::char_traits<char>::length(kCampaignPrefix));
         if (SelectCampaign(name) == 0 || !campaign_) return ResumeResult::kNoCampaign;
-        if (slot.missionIndex >= campaign_->GetMissionCount()) return ResumeResult::kRefused;
+        if (slot.missionIndex >= campaign_->GetMissionCount()) {
+            std::fprintf(stderr,
+                         "tinmarch: the saved game is of mission %d, which the campaign \"%s\" does not hold; it "
+                         "is kept as it is but cannot be resumed\n",
+                         slot.missionIndex + 1, name.c_str());
+            return ResumeResult::kRefused;
+        }
         campaign_->SelectMission(slot.missionIndex);
         folder = campaign_->GetSelectedMissionFolder();
     } else {
@@ -43,7 +49,10 @@ Game::ResumeResult Game::ResumeSavedBattle(const GameSlot& slot) {
     teams_->Init();
     const bool loaded = !folder.empty() && level_->Load(folder);
     if (!loaded || !level_->RestoreFromSave(*teams_, slot)) {
-        std::fprintf(stderr, "tinmarch: the saved game does not fit the level \"%s\"\n", folder.c_str());
+        std::fprintf(stderr,
+                     "tinmarch: the saved game does not fit the level \"%s\"; it is kept as it is but cannot be "
+                     "resumed\n",
+                     folder.c_str());
         DropBattle();
         return ResumeResult::kRefused;
     }

@@ -122,6 +122,8 @@ void PlayerProfile::ResetDefaults() {
 void PlayerProfile::StartLoad() {
     blob_.Setup(kProfileRecordSize, kProfileVersion);
     state_ = kProfileLoading;
+    // The slots of the record loaded now are tried afresh: a map that came back resumes.
+    refused_.fill(false);
     blob_.Load();
     // Taking state 6 leaves state 2 for Poll; the other states stay for Poll to read.
     if (blob_.TakeState() == engine::SaveBlob::kOtherVersion) Upgrade();
@@ -130,6 +132,18 @@ void PlayerProfile::StartLoad() {
 void PlayerProfile::Upgrade() {
     const std::uint32_t version = blob_.OtherVersionId();
     const std::uint32_t size = blob_.OtherVersionSize();
+    if (version > kProfileVersion) {
+        // Written by a later version of the game, whose player would lose everything if this one saved its
+        // defaults over it: the file stays as it is and this run keeps its progress in memory only.
+        std::fprintf(stderr,
+                     "tinmarch: the profile %s is of version %u, newer than this game's %u; it is left as it is "
+                     "and this run starts on the defaults without saving\n",
+                     SaveFileName().c_str(), static_cast<unsigned>(version), static_cast<unsigned>(kProfileVersion));
+        laterVersion_ = version;
+        blob_.ResetBuffer();
+        ResetDefaults();
+        return;
+    }
     std::array<std::uint8_t, kCarriedBytes> carried{};
     const bool carries = (version == 2 || version == 3) && size >= kCarriedBytes && blob_.GetPayload() != nullptr;
     if (carries) std::memcpy(carried.data(), blob_.GetPayload(), kCarriedBytes);
@@ -210,16 +224,25 @@ int PlayerProfile::Poll() {
     return state_;
 }
 
-void PlayerProfile::Save() {
-    // A damaged profile that could not be moved aside is never written over (said once, when it was found).
-    if (!dirty_ || blob_.IsDamagedFileInPlace()) return;
+bool PlayerProfile::Save() {
+    if (!dirty_) return true;
+    // A damaged profile that could not be moved aside, and the profile of a later version, are never written
+    // over: that was said when they were found, and what the player does now is kept in memory only.
+    if (blob_.IsDamagedFileInPlace() || laterVersion_ != 0) return false;
     state_ = kProfileSaving;
     blob_.Save();
     if (blob_.GetError() == engine::SaveBlob::kSaved) {
         dirty_ = false;
-    } else {
-        std::fprintf(stderr, "tinmarch: the profile could not be written; it is kept in memory\n");
+        writeFailureSaid_ = false;
+        return true;
     }
+    // Said once until a write succeeds again: the autosave of every turn would repeat it.
+    if (!writeFailureSaid_) {
+        writeFailureSaid_ = true;
+        std::fprintf(stderr, "tinmarch: the profile could not be written; it is kept in memory\n");
+        if (writeFailed_) writeFailed_();
+    }
+    return false;
 }
 
 // --- Fields ------------------------------------------------------------------------------------------------
@@ -335,9 +358,12 @@ const std::uint8_t* PlayerProfile::GetSlotBytes(int slot) const {
 
 bool PlayerProfile::IsSlotInUse(int slot) const { return IsSlot(slot) && GetInt(SlotOffset(slot)) != 0; }
 
+bool PlayerProfile::IsSlotRefused(int slot) const { return IsSlot(slot) && refused_[static_cast<std::size_t>(slot)]; }
+
 void PlayerProfile::ClearSlot(int slot) {
     if (!IsSlot(slot)) return;
     std::memset(GetData() + SlotOffset(slot), 0, kSlotRecordSize);
+    refused_[static_cast<std::size_t>(slot)] = false;
     dirty_ = true;
 }
 
@@ -348,6 +374,7 @@ bool PlayerProfile::ReadGameSlot(int slot, GameSlot& out) const {
 void PlayerProfile::WriteGameSlot(int slot, const GameSlot& in) {
     if (!IsSlot(slot)) return;
     WriteSlotRecord(in, GetData() + SlotOffset(slot));
+    refused_[static_cast<std::size_t>(slot)] = false;
     dirty_ = true;
 }
 
@@ -356,8 +383,7 @@ std::string PlayerProfile::MapTitle(const std::string& folder) const {
 }
 
 bool PlayerProfile::RefuseSlot(int slot) {
-    ClearSlot(slot);
-    Save();
+    refused_[static_cast<std::size_t>(slot)] = true;
     return false;
 }
 
@@ -392,26 +418,50 @@ void PlayerProfile::SaveGameToSlot(int n) {
     WriteGameSlot(n, slot);
 }
 
+bool PlayerProfile::SaveGameToSlotAndWrite(int n) {
+    if (!IsSlot(n)) return false;
+    const std::uint8_t* record = GetData() + SlotOffset(n);
+    const std::vector<std::uint8_t> before(record, record + kSlotRecordSize);
+    const bool refused = refused_[static_cast<std::size_t>(n)];
+    const bool said = writeFailureSaid_;
+    SaveGameToSlot(n);
+    writeFailureSaid_ = true;
+    if (Save()) return true;
+    writeFailureSaid_ = said;
+    std::memcpy(GetData() + SlotOffset(n), before.data(), kSlotRecordSize);
+    refused_[static_cast<std::size_t>(n)] = refused;
+    return false;
+}
+
 bool PlayerProfile::LoadGameFromSlot(int n) {
-    if (!IsSlot(n) || game_ == nullptr) return false;
+    if (!IsSlot(n) || game_ == nullptr || refused_[static_cast<std::size_t>(n)]) return false;
     GameSlot slot;
     // Every field is checked before the running battle is touched.
-    if (!ReadGameSlot(n, slot)) return RefuseSlot(n);
+    if (!ReadGameSlot(n, slot)) {
+        std::fprintf(stderr,
+                     "tinmarch: the saved game in slot %d holds a value out of range; it is kept as it is but "
+                     "cannot be resumed\n",
+                     n);
+        return RefuseSlot(n);
+    }
+    // The choices the slot brings along, put back when it does not resume.
+    const std::array<int, 4> options = GetMatchOptions();
+    const std::string map = GetText(kDefaultMap, kDefaultMapSize);
+    const int difficulty = GetInt(kDifficulty);
     game_->DropBattleForResume();
     if (slot.gameMode != kGameModeCampaign) {
         SetMatchOptions(slot.matchOptions);
         SetDefaultMapName(slot.folder);
     }
     SetDifficulty(slot.difficulty);
-    switch (game_->ResumeSavedBattle(slot)) {
-        case Game::ResumeResult::kResumed:
-            return true;
-        case Game::ResumeResult::kNoCampaign:
-            return false;
-        case Game::ResumeResult::kRefused:
-            break;
-    }
-    return RefuseSlot(n);
+    const Game::ResumeResult result = game_->ResumeSavedBattle(slot);
+    if (result == Game::ResumeResult::kResumed) return true;
+    SetMatchOptions(options);
+    SetDefaultMapName(map);
+    SetDifficulty(difficulty);
+    // A campaign that does not load now may load another time; a level that does not take the slot is said
+    // by the game and refused.
+    return result == Game::ResumeResult::kNoCampaign ? false : RefuseSlot(n);
 }
 
 }  // namespace game

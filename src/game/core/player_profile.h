@@ -61,12 +61,20 @@ public:
     // The map picker's title of a map folder, for the title of a saved skirmish or pass-and-play game; by
     // default the folder's last component.
     void SetMapTitleLookup(std::function<std::string(const std::string&)> lookup) { mapTitle_ = std::move(lookup); }
+    // Called when a write of the profile fails, once: not again until a write has succeeded in between.
+    void SetWriteFailureListener(std::function<void()> listener) { writeFailed_ = std::move(listener); }
 
     // --- Lifecycle -----------------------------------------------------------------------------------------
     // Sets up the blob, loads the file and upgrades a record of an older version.
     void StartLoad() override;
     int Poll() override;
-    void Save() override;
+    // Writes the record when it has unsaved changes. True when the file holds the record: nothing was waiting
+    // or the write succeeded. A file that is kept from writes (damaged and immovable, or of a later version)
+    // gives false whenever something waits, without a word (it was said when the file was found).
+    bool Save() override;
+    // True when the file is of a later version of the game: it is left untouched, the game runs on the
+    // defaults in memory and no save writes over it.
+    bool IsLaterVersionKept() const { return laterVersion_ != 0; }
     void ResetDefaults();
     void MarkDirty() { dirty_ = true; }
     bool IsDirty() const { return dirty_; }
@@ -132,7 +140,14 @@ public:
     const std::uint8_t* GetSlotBytes(int slot) const;
     void WriteGameSlot(int slot, const GameSlot& in);
     void SaveGameToSlot(int slot) override;
+    // Saves the battle into the slot and writes the profile at once. When the write fails the slot gets back
+    // the record it held, so that the slot shows what the file still holds; false then. The caller tells the
+    // player, so the write-failure listener is not called for it.
+    bool SaveGameToSlotAndWrite(int slot);
+    // A slot that cannot be resumed (a field out of range, or a level that does not take it) is refused in
+    // memory only: its record stays as it is, in memory and on disk, and it is not tried again in this run.
     bool LoadGameFromSlot(int slot) override;
+    bool IsSlotRefused(int slot) const;
 
     // --- The rest of the game's interface ----------------------------------------------------------------------
     std::string GetDefaultMapFolder() const override { return GetDefaultMapName(); }
@@ -152,7 +167,7 @@ private:
     void Upgrade();
     void ApplyVolumes();
     std::string MapTitle(const std::string& folder) const;
-    // Clears the slot and writes the profile; false, for the callers' return.
+    // Marks the slot refused for this run, its record untouched; false, for the callers' return.
     bool RefuseSlot(int slot);
 
     engine::SaveBlob& blob_;
@@ -160,6 +175,13 @@ private:
     Game* game_ = nullptr;
     std::function<void(int, int)> volumes_;
     std::function<std::string(const std::string&)> mapTitle_;
+    std::function<void()> writeFailed_;
+    // A failed write was told to the listener (or by the caller); cleared by a write that succeeds.
+    bool writeFailureSaid_ = false;
+    // The version of a later profile file left untouched; 0 when none.
+    std::uint32_t laterVersion_ = 0;
+    // Slots whose load was refused in this run.
+    std::array<bool, kProfileSlots> refused_{};
     // The record while the blob has no buffer (memory ran out).
     std::vector<std::uint8_t> fallback_;
     int state_ = kProfileCreated;

@@ -217,7 +217,15 @@ bool GameScreenHost::IsFullScreen() const {
     return root != nullptr && root->IsFullScreen();
 }
 
-void GameScreenHost::SwitchDisplayModeAndSave() { game::SwitchDisplayModeAndSave(); }
+void GameScreenHost::SwitchDisplayModeAndSave() {
+    // A settings file that cannot be written is said on the message banner, once until a write succeeds.
+    if (game::SwitchDisplayModeAndSave()) {
+        settingsFailureSaid_ = false;
+    } else if (!settingsFailureSaid_) {
+        settingsFailureSaid_ = true;
+        game_.ShowBanner(game_.GetText("SAVE_SETTINGS_FAILED"), kWriteFailureSeconds);
+    }
+}
 
 bool GameScreenHost::SelectCampaign(const std::string& name) { return game_.SelectCampaign(name) != 0; }
 

@@ -120,6 +120,7 @@ public:
 private:
     Game& game_;
     GamePlatform& platform_;
+    bool settingsFailureSaid_ = false;
 };
 
 }  // namespace game

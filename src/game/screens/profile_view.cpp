@@ -20,7 +20,7 @@ SaveSlotTexts ProfileView::GetSlotTexts(int slot) const {
     const std::uint8_t* record = profile_.GetSlotBytes(slot);
     if (record == nullptr) return {};
     return {profile_.IsSlotInUse(slot), Field(record, kSlotDescriptionOffset), Field(record, kSlotTitleOffset),
-            Field(record, kSlotDateOffset)};
+            Field(record, kSlotDateOffset), !profile_.IsSlotRefused(slot)};
 }
 
 void ProfileView::Save() { profile_.Save(); }
@@ -30,6 +30,8 @@ std::string ProfileView::GetSpeechPackName(int side) const { return profile_.Get
 void ProfileView::SetSpeechPackName(int side, const std::string& name) { profile_.SetSpeechPackName(side, name); }
 
 void ProfileView::SaveGameToSlot(int slot) { profile_.SaveGameToSlot(slot); }
+
+bool ProfileView::SaveGameToSlotAndWrite(int slot) { return profile_.SaveGameToSlotAndWrite(slot); }
 
 bool ProfileView::LoadGameFromSlot(int slot) { return profile_.LoadGameFromSlot(slot); }
 

@@ -20,6 +20,7 @@ public:
     std::string GetSpeechPackName(int side) const override;
     void SetSpeechPackName(int side, const std::string& name) override;
     void SaveGameToSlot(int slot) override;
+    bool SaveGameToSlotAndWrite(int slot) override;
     bool LoadGameFromSlot(int slot) override;
     int GetDifficulty() const override;
     void SetDifficulty(int difficulty) override;

@@ -39,10 +39,13 @@ SaveLoadZone::SaveLoadZone(ScreenServices& services)
                 {kFirstSlotId + 1, "", 2, {}, kIconUsed, {}},
                 {kFirstSlotId + 2, "", 4, {}, kIconUsed, {}},
                 {kBackId, "GEN_BACK", 6, {}, 9, {}},
-                {kOverwriteId, "GEN_OVERWRITE", 7, {}, kIconPlain, {}}},
+                {kOverwriteId, "GEN_OVERWRITE", 7, {}, kIconPlain, {}},
+                {kContinueId, "GEN_CONTINUE", 7, {}, kIconPlain, {}}},
                std::nullopt),
-      help_(services.Text("LS_SAVEHELP")) {
+      help_(services.Text("LS_SAVEHELP")),
+      saveFailedText_(services.Text("LS_SAVEFAILED")) {
     help_.UnescapeNewlines();
+    saveFailedText_.UnescapeNewlines();
 }
 
 bool SaveLoadZone::SlotInUse(int slot) const {
@@ -50,10 +53,16 @@ bool SaveLoadZone::SlotInUse(int slot) const {
     return profile != nullptr && profile->GetSlotTexts(slot).inUse;
 }
 
+bool SaveLoadZone::SlotLoadable(int slot) const {
+    const ScreenProfile* profile = Services().profile;
+    return profile != nullptr && profile->GetSlotTexts(slot).loadable;
+}
+
 int SaveLoadZone::OnShow(bool shown) {
     if (!shown) return 0;
     loadMode_ = GetType() == kLoadType;
     selected_ = -1;
+    saveFailed_ = false;
     refused_.fill(false);
     Refresh();
     return 0;
@@ -64,17 +73,19 @@ void SaveLoadZone::Refresh() {
         engine::DialogControl* button = Control(kFirstSlotId + slot);
         if (button == nullptr) continue;
         if (loadMode_) {
-            const bool usable = SlotInUse(slot) && !refused_[static_cast<std::size_t>(slot)];
+            const bool usable = SlotInUse(slot) && !refused_[static_cast<std::size_t>(slot)] && SlotLoadable(slot);
             SetIcon(*button, usable ? kIconUsed : kIconEmpty);
             button->SetDisabled(usable ? kEnabled : kGreyed);
         } else {
             SetIcon(*button, slot == selected_ ? kIconPicked : kIconPlain);
-            button->SetDisabled(kEnabled);
+            button->SetDisabled(saveFailed_ ? kGreyed : kEnabled);
         }
     }
     if (engine::DialogControl* overwrite = Control(kOverwriteId)) {
-        overwrite->SetDisabled(loadMode_ || selected_ < 0 ? kHidden : kEnabled);
+        overwrite->SetDisabled(loadMode_ || selected_ < 0 || saveFailed_ ? kHidden : kEnabled);
     }
+    if (engine::DialogControl* back = Control(kBackId)) back->SetDisabled(saveFailed_ ? kHidden : kEnabled);
+    if (engine::DialogControl* answer = Control(kContinueId)) answer->SetDisabled(saveFailed_ ? kEnabled : kHidden);
 }
 
 int SaveLoadZone::OnControl(bool pressed, int controlId) {
@@ -88,9 +99,13 @@ int SaveLoadZone::OnControl(bool pressed, int controlId) {
     }
     if (!IsFullyOpen()) return 1;
     const bool slotButton = controlId >= kFirstSlotId && controlId < kFirstSlotId + kSlotCount;
-    if (!slotButton && controlId != kBackId && controlId != kOverwriteId) return 1;
+    if (!slotButton && controlId != kBackId && controlId != kOverwriteId && controlId != kContinueId) return 1;
+    // While the notice of a failed save is up, its answer is the only button.
+    if (saveFailed_ != (controlId == kContinueId)) return 1;
     Services().PlayUiSound(kUiClick);
-    if (slotButton) {
+    if (controlId == kContinueId) {
+        AnswerSaveFailure();
+    } else if (slotButton) {
         OnSlot(controlId - kFirstSlotId);
     } else if (controlId == kBackId) {
         int x = 0;
@@ -110,7 +125,9 @@ void SaveLoadZone::OnSlot(int slot) {
         return;
     }
     ScreenProfile* profile = Services().profile;
-    if (profile == nullptr || !SlotInUse(slot) || refused_[static_cast<std::size_t>(slot)]) return;
+    if (profile == nullptr || !SlotInUse(slot) || !SlotLoadable(slot) || refused_[static_cast<std::size_t>(slot)]) {
+        return;
+    }
     if (profile->LoadGameFromSlot(slot)) {
         CloseZone(*this);
         return;
@@ -122,8 +139,13 @@ void SaveLoadZone::OnSlot(int slot) {
 void SaveLoadZone::OnOverwrite() {
     ScreenProfile* profile = Services().profile;
     if (loadMode_ || selected_ < 0 || profile == nullptr) return;
-    profile->SaveGameToSlot(selected_);
-    profile->Save();
+    if (!profile->SaveGameToSlotAndWrite(selected_)) {
+        // The slot still shows the game the file holds; the player must answer before going on.
+        saveFailed_ = true;
+        Services().PlayUiSound(kUiFail);
+        Refresh();
+        return;
+    }
     CloseZone(*this);
     if (Services().zones != nullptr) {
         int x = 0;
@@ -133,9 +155,19 @@ void SaveLoadZone::OnOverwrite() {
     }
 }
 
+void SaveLoadZone::AnswerSaveFailure() {
+    saveFailed_ = false;
+    selected_ = -1;
+    Refresh();
+}
+
 int SaveLoadZone::OnKey(int code) {
     if (code != engine::kNoticeBack) return 0;
-    Leave(0, 0);
+    if (saveFailed_) {
+        AnswerSaveFailure();
+    } else {
+        Leave(0, 0);
+    }
     return 1;
 }
 
@@ -167,7 +199,7 @@ void SaveLoadZone::DrawMenuContents(ZoneWindow& window) {
     panel.y += window.GetRect().y + 70;
     if (engine::BitmapFont* font = services.Font(FontId::kMain)) {
         engine::TextWrap wrap;
-        wrap.Wrap(*font, Prefixed("@C[4]", help_), panel.width - 40);
+        wrap.Wrap(*font, Prefixed("@C[4]", saveFailed_ ? saveFailedText_ : help_), panel.width - 40);
         DrawTextLines(services, FontId::kMain, wrap, panel.x + 20, panel.y + 40, kAlignLeft);
     }
     DrawArt(services, kArtUiBits, {0, 400, panel.width, panel.height}, panel);

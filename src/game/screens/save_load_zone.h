@@ -1,7 +1,9 @@
 #pragma once
 // Saving the running battle into one of the profile's three game slots (type 31, from the pause menu) and
 // loading one (type 30, from the main menu). The autosave slot is never offered. In save mode a slot is
-// tapped first and Overwrite then saves into it, replacing what was there.
+// tapped first and Overwrite then saves into it, replacing what was there. A save that cannot be written is
+// said in place of the help, with the slots showing what they still hold, until the player answers with
+// Continue (or the back key); nothing else can be pressed meanwhile.
 #include <array>
 
 #include "engine/core/wide_string.h"
@@ -14,6 +16,8 @@ public:
     static constexpr int kBackId = 96;
     static constexpr int kFirstSlotId = 97;
     static constexpr int kOverwriteId = 100;
+    // Answers the notice of a failed save; shown only with it, in Overwrite's place.
+    static constexpr int kContinueId = 101;
     static constexpr int kSlotCount = 3;
     static constexpr int kLoadType = 30;
     static constexpr int kSaveType = 31;
@@ -27,6 +31,8 @@ public:
 
     bool IsLoadMode() const { return loadMode_; }
     int GetSelectedSlot() const { return selected_; }
+    // True while the notice of a failed save waits for its answer.
+    bool IsShowingSaveFailure() const { return saveFailed_; }
 
 protected:
     void DrawMenuContents(ZoneWindow& window) override;
@@ -36,15 +42,21 @@ private:
     void Refresh();
     void OnSlot(int slot);
     void OnOverwrite();
+    // Closes the notice of a failed save; the screen is as before the save, with no slot picked.
+    void AnswerSaveFailure();
     // Closes and opens the main menu (load mode) or the pause menu.
     void Leave(int originX, int originY);
     bool SlotInUse(int slot) const;
+    // False for a slot whose game was found not to resume in this run.
+    bool SlotLoadable(int slot) const;
 
     int selected_ = -1;
     bool loadMode_ = false;
+    bool saveFailed_ = false;
     // Slots whose load failed during this visit: offered no more until the next show.
     std::array<bool, kSlotCount> refused_{};
     engine::WideString help_;
+    engine::WideString saveFailedText_;
 };
 
 }  // namespace game

@@ -113,6 +113,8 @@ struct SaveSlotTexts {
     std::span<const char> description;
     std::span<const char> title;
     std::span<const char> date;
+    // False for a slot in use whose game was found not to resume in this run.
+    bool loadable = true;
 };
 
 // Option bit of the profile that lets the banner show between turns (the upkeep bit is the level's,
@@ -132,6 +134,9 @@ public:
     virtual std::string GetSpeechPackName(int side) const = 0;
     virtual void SetSpeechPackName(int side, const std::string& name) = 0;
     virtual void SaveGameToSlot(int slot) = 0;
+    // Saves the running game into the slot and writes the profile at once; false when the write failed, and
+    // then the slot holds what it held before.
+    virtual bool SaveGameToSlotAndWrite(int slot) = 0;
     // False when the slot is not in use or its game does not load.
     virtual bool LoadGameFromSlot(int slot) = 0;
     // 0 easy, 1 medium, 2 hard, 3 silly.

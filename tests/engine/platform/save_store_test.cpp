@@ -227,6 +227,44 @@ TEST_F(SaveStoreTest, FileThatDoesNotUnpackIsSetAsideBeforeTheNextSave) {
     EXPECT_FALSE(fs::exists(FilePath("savedata.sav.bad")));
 }
 
+// The profile packs to under 100 KB; a file longer than the store's cap is refused by its length and set aside
+// with its bytes as they were, even when its first bytes are a sound record. A sparse file of 3 GB is refused
+// without being read (reading it would take seconds and gigabytes).
+TEST_F(SaveStoreTest, FileLongerThanTheCapIsRefusedUnreadAndSetAside) {
+    ASSERT_TRUE(store_.InitUserFolder());
+    const Bytes payload = RandomBytes(kProfileSize, 11);
+    const Bytes packed = Pack(Record(4, payload));
+    ASSERT_LT(packed.size(), 100u * 1024);
+    const std::uint64_t cap = 1024 * 1024;
+    // Bytes after the packed block are not part of it, so a sound record padded up to the cap still loads.
+    Bytes atCap = packed;
+    atCap.resize(cap, 0);
+    WriteFile("savedata.sav", atCap);
+    EXPECT_EQ(LoadState(&payload), SaveBlob::kLoaded);
+
+    Bytes overCap = packed;
+    overCap.resize(cap + 1, 0);
+    WriteFile("savedata.sav", overCap);
+    EXPECT_EQ(LoadState(&payload), SaveBlob::kBadFile);
+    EXPECT_FALSE(fs::exists(FilePath("savedata.sav")));
+    std::optional<Bytes> aside;
+    for (const auto& entry : fs::directory_iterator(Folder())) {
+        if (entry.path().filename().string().starts_with("savedata.sav.bad")) aside = ReadFile(entry.path().filename());
+    }
+    EXPECT_EQ(aside, overCap);
+    EXPECT_EQ(LoadState(&payload), SaveBlob::kNoFile);
+
+    for (const auto& entry : fs::directory_iterator(Folder())) fs::remove_all(entry.path());
+    WriteFile("savedata.sav", packed);
+    fs::resize_file(FilePath("savedata.sav"), 3ull << 30);
+    std::uint32_t size = 7;
+    engine::FileLoad outcome = engine::FileLoad::kLoaded;
+    EXPECT_EQ(store_.LoadNamed("savedata", size, outcome), nullptr);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(outcome, engine::FileLoad::kUnreadable);
+    fs::remove(FilePath("savedata.sav"));
+}
+
 // What cannot be opened at all: a folder where the file should be (for every user), and a file of mode 000
 // (for anyone but root, who reads it anyway).
 TEST_F(SaveStoreTest, FileThatCannotBeOpenedIsSetAsideToo) {

@@ -184,7 +184,10 @@ public:
         pollResults.pop_front();
         return result;
     }
-    void Save() override { log_.emplace_back("profile save"); }
+    bool Save() override {
+        log_.emplace_back("profile save");
+        return true;
+    }
     bool GetStartCountStop() const override { return false; }
     int GetStartCount() const override { return startCount; }
     void SetStartCount(int count) override { startCount = count; }

@@ -248,7 +248,7 @@ TEST_F(LoopTest, BattleAndMenuFrameOrders) {
     for (bool force : {false, true}) {
         Clear();
         game->Render(true, force);
-        Log menu = {"begin FF000000", "gui", "popup", "overlays", "end", "frame step"};
+        Log menu = {"begin FF000000", "gui", "banner", "popup", "overlays", "end", "frame step"};
         if (force) menu.insert(menu.begin() + 1, "menu picture");
         EXPECT_EQ(log, menu);
     }

@@ -304,7 +304,8 @@ TEST_F(ProfileTest, OldVersionsUpgrade) {
         std::size_t size;
         bool carries;
     };
-    const Case cases[] = {{2, 36, true}, {3, 3244, true}, {1, 1000, false}, {5, 3244, false}, {2, 20, false}};
+    // (A later version is never upgraded: ProfileFileTest.ALaterVersionIsSaidOnceAndNeverWrittenOver.)
+    const Case cases[] = {{2, 36, true}, {3, 3244, true}, {1, 1000, false}, {0, 3244, false}, {2, 20, false}};
     for (const Case& c : cases) {
         Bytes payload(c.size, 0x5A);
         std::memcpy(payload.data(), nine.data(), std::min<std::size_t>(36, c.size));

@@ -8,8 +8,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "../../engine/platform/scoped_env.h"
+#include "engine/core/crc32.h"
 #include "engine/platform/data_folders.h"
 #include "engine/platform/save_blob.h"
 #include "engine/platform/save_store.h"
@@ -156,6 +158,92 @@ TEST(ProfileFileTest, WithoutAUserFolderTheProfileRunsOnDefaults) {
     EXPECT_EQ(profile.GetMusicVolume(), 40);
     EXPECT_TRUE(profile.IsDirty());
     EXPECT_FALSE(fs::exists(file + "/Tinmarch"));
+}
+
+// A profile written by a later version of the game: said in one line, the file left byte for byte as it was,
+// and this run plays on the defaults in memory, its saves refused, even across a second start.
+TEST(ProfileFileTest, ALaterVersionIsSaidOnceAndNeverWrittenOver) {
+    testsupport::TempFolder temp;
+    platformtest::ScopedEnv home("XDG_DATA_HOME", (temp.Path() / "data").c_str());
+    engine::SetActiveArchiveSet(nullptr);
+    engine::SaveStore store;
+    ASSERT_TRUE(store.InitUserFolder());
+    // Version 5 with a record of its own: its first int would be the music volume of 17.
+    std::vector<std::uint8_t> record(8 + 80000, 0);
+    record[0] = 5;
+    record[8] = 17;
+    const std::uint32_t checksum = engine::Crc32OfLength(record.data() + 8, record.size() - 8);
+    for (int i = 0; i < 4; ++i) record[4 + i] = static_cast<std::uint8_t>(checksum >> (8 * i));
+    ASSERT_TRUE(store.SaveNamed("savedata", record.data(), static_cast<std::uint32_t>(record.size())));
+    const fs::path file = fs::path(store.Folder()) / "savedata.sav";
+    const std::string before = ReadAll(file);
+
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        engine::NamedSaveBlob blob{store};
+        PlayerProfile profile{blob, store};
+        int calls = 0;
+        profile.SetWriteFailureListener([&calls] { ++calls; });
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(Settle(profile), 1);
+        EXPECT_TRUE(profile.IsLaterVersionKept());
+        EXPECT_EQ(profile.GetMusicVolume(), 40) << "the defaults";
+        EXPECT_EQ(profile.GetStartCount(), 0);
+        profile.SetStartCount(3);
+        profile.SaveGameToSlot(1);
+        EXPECT_FALSE(profile.Save());
+        EXPECT_FALSE(profile.SaveGameToSlotAndWrite(2));
+        EXPECT_FALSE(profile.IsSlotInUse(2));
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find("version 5"), std::string::npos) << said;
+        EXPECT_EQ(calls, 0) << "said once, at the start";
+        EXPECT_EQ(ReadAll(file), before);
+    }
+}
+
+// Every write that fails is told to the listener once, until a write succeeds again; a write with nothing to
+// write succeeds without touching the disk.
+TEST(ProfileFileTest, AFailingWriteIsToldOnceUntilAWriteSucceeds) {
+    testsupport::TempFolder temp;
+    platformtest::ScopedEnv home("XDG_DATA_HOME", (temp.Path() / "data").c_str());
+    engine::SetActiveArchiveSet(nullptr);
+    engine::SaveStore store;
+    ASSERT_TRUE(store.InitUserFolder());
+    engine::NamedSaveBlob blob{store};
+    PlayerProfile profile{blob, store};
+    Settle(profile);
+    int calls = 0;
+    profile.SetWriteFailureListener([&calls] { ++calls; });
+    const fs::path blocker = fs::path(store.Folder()) / "savedata.sav.tmp";
+    // (block the writes, the start count to store, whether the write succeeds, calls after it)
+    struct Step {
+        bool blocked;
+        int count;
+        bool written;
+        int calls;
+    };
+    const Step steps[] = {{true, 1, false, 1}, {true, 2, false, 1}, {true, 3, false, 1},
+                          {false, 4, true, 1}, {true, 5, false, 2}, {true, 6, false, 2}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.count);
+        if (step.blocked) {
+            fs::create_directories(blocker / "inside");
+        } else {
+            fs::remove_all(blocker);
+        }
+        profile.SetStartCount(step.count);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(profile.Save(), step.written);
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(calls, step.calls);
+        EXPECT_EQ(profile.IsDirty(), !step.written);
+    }
+    fs::remove_all(blocker);
+    engine::NamedSaveBlob again{store};
+    PlayerProfile next{again, store};
+    EXPECT_EQ(Settle(next), 1);
+    EXPECT_EQ(next.GetStartCount(), 4) << "the last write that succeeded";
 }
 
 }  // namespace

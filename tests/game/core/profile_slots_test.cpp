@@ -1,15 +1,23 @@
 // Saved games in the profile: the slot's byte layout, saving a running battle and resuming it through the
 // level, and every field check of a damaged slot.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <limits>
 
+#include "../../engine/platform/scoped_env.h"
+#include "engine/platform/data_folders.h"
+#include "engine/platform/loose_file_resolver.h"
 #include "engine/platform/memory_save_store.h"
 #include "engine/platform/save_blob.h"
+#include "engine/platform/save_store.h"
 #include "game/core/player_profile.h"
 #include "game/core/slot_record.h"
 #include "game_fixture.h"
+#include "support/temp_folder.h"
 
 namespace core_test {
 namespace {
@@ -268,10 +276,17 @@ TEST_F(ProfileSlotsTest, EachDamagedFieldRefusesTheSlotAndLeavesTheBattle) {
     const TeamManager* teams = game->GetTeamManager();
     const int state = game->GetState();
     const auto check = [&](const char* name) {
+        const Bytes stored = SlotBytes(0);
+        ASSERT_TRUE(real.Save());
+        const Bytes* file = store.Find("savedata.sav");
+        ASSERT_NE(file, nullptr);
+        const Bytes written = *file;
         EXPECT_FALSE(real.LoadGameFromSlot(0)) << name;
-        EXPECT_FALSE(real.IsSlotInUse(0)) << name;
-        EXPECT_EQ(SlotBytes(0), Bytes(17528, 0)) << name;
-        EXPECT_FALSE(real.IsDirty()) << name << ": the cleared slot is written";
+        EXPECT_TRUE(real.IsSlotInUse(0)) << name;
+        EXPECT_TRUE(real.IsSlotRefused(0)) << name;
+        EXPECT_EQ(SlotBytes(0), stored) << name << ": the refused slot is kept as it is";
+        EXPECT_EQ(*store.Find("savedata.sav"), written) << name << ": nothing is written";
+        EXPECT_FALSE(real.LoadGameFromSlot(0)) << name;
         EXPECT_EQ(game->GetLevel(), level) << name;
         EXPECT_EQ(game->GetTeamManager(), teams) << name;
         EXPECT_EQ(game->GetState(), state) << name;
@@ -290,17 +305,30 @@ TEST_F(ProfileSlotsTest, EachDamagedFieldRefusesTheSlotAndLeavesTheBattle) {
     }
 }
 
-TEST_F(ProfileSlotsTest, ALevelThatNoLongerFitsClearsTheSlot) {
+TEST_F(ProfileSlotsTest, ALevelThatNoLongerFitsKeepsTheSlotAndTheChoicesBefore) {
     LoadLevel(kGameLoadSkirmish, kBattle);
     real.SaveGameToSlot(0);
     GameSlot slot;
     ASSERT_TRUE(real.ReadGameSlot(0, slot));
     slot.folder = "Levels/Missing";
+    slot.difficulty = 3;
+    slot.matchOptions = {7, 8, 9, 10};
     real.WriteGameSlot(0, slot);
+    const Bytes stored = SlotBytes(0);
+    real.SetDifficulty(1);
     EXPECT_FALSE(real.LoadGameFromSlot(0));
-    EXPECT_FALSE(real.IsSlotInUse(0));
+    EXPECT_TRUE(real.IsSlotInUse(0));
+    EXPECT_TRUE(real.IsSlotRefused(0));
+    EXPECT_EQ(SlotBytes(0), stored);
     EXPECT_EQ(game->GetLevel(), nullptr);
     EXPECT_EQ(game->GetTeamManager(), nullptr);
+    // The slot's map, difficulty and match options did not become the player's.
+    EXPECT_EQ(real.GetDefaultMapName(), "Levels/Map");
+    EXPECT_EQ(real.GetDifficulty(), 1);
+    EXPECT_EQ(real.GetMatchOptions(), (std::array<int, 4>{1000, 1000, 0, 0}));
+    // A game saved into the slot makes it a slot like any other.
+    real.SaveGameToSlot(0);
+    EXPECT_FALSE(real.IsSlotRefused(0));
 }
 
 // A campaign slot: a campaign that does not load keeps the slot; a mission index past the campaign's
@@ -323,8 +351,76 @@ TEST_F(ProfileSlotsTest, CampaignSlotsNeedTheirCampaignAndMission) {
 
     campaignTemplate.loads_ok = true;  // the fake campaign holds no missions
     EXPECT_FALSE(real.LoadGameFromSlot(0));
-    EXPECT_FALSE(real.IsSlotInUse(0));
+    EXPECT_TRUE(real.IsSlotInUse(0)) << "refused, and kept";
+    EXPECT_TRUE(real.IsSlotRefused(0));
     EXPECT_EQ(game->GetLevel(), nullptr);
+}
+
+// The autosave on the real save store in a temporary user folder, resumed by the game's profile-loading state
+// as at every start.
+class AutosaveStartTest : public GameTest {
+protected:
+    AutosaveStartTest() : home_("XDG_DATA_HOME", (temp_.Path() / "data").c_str()) { parts.profile = &real; }
+    void SetUp() override {
+        GameTest::SetUp();
+        ASSERT_TRUE(store.InitUserFolder());
+        real.AttachGame(game.get());
+        real.SetMatchOptions({1000, 1000, 0, 0});
+    }
+    // Slot n of the profile file as it stands on disk.
+    Bytes FileSlot(int n) {
+        std::uint32_t size = 0;
+        engine::FileLoad outcome = engine::FileLoad::kMissing;
+        const auto bytes = store.LoadNamed("savedata", size, outcome);
+        if (bytes == nullptr || size != 8 + 73356) return {};
+        const std::uint8_t* at = bytes.get() + 8 + 3244 + static_cast<std::size_t>(n) * 17528;
+        return Bytes(at, at + 17528);
+    }
+    std::string MapFolder() const { return engine::GetDataFolderNarrow() + "Levels/Map"; }
+
+    testsupport::TempFolder temp_;
+    platformtest::ScopedEnv home_;
+    engine::SaveStore store;
+    engine::NamedSaveBlob blob{store};
+    PlayerProfile real{blob, store};
+};
+
+TEST_F(AutosaveStartTest, AnAutosaveWhoseMapIsGoneIsKeptAndResumesOnceTheMapIsBack) {
+    WriteMap("Map", kBattle);
+    real.SetDefaultMapName("Levels/Map");
+    platform.onFrame = [this](int) { game->RequestQuit(); };
+    game->SetState(kGameLoadSkirmish);
+    platform.delta = 0.0f;
+    game->RunMainLoop();
+    ASSERT_NE(game->GetLevel(), nullptr);
+    real.SaveGameToSlot(kAutosaveSlot);
+    ASSERT_TRUE(real.Save());
+    const Bytes saved = FileSlot(kAutosaveSlot);
+    ASSERT_EQ(saved.size(), 17528u);
+    ASSERT_EQ(saved[0], 1) << "in use";
+
+    // The data set changed: the map is gone. The start refuses the autosave, says so once and goes to the menu.
+    std::filesystem::rename(MapFolder(), MapFolder() + ".aside");
+    ::testing::internal::CaptureStderr();
+    game->SetState(kGameProfileLoading);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("kept"), std::string::npos) << said;
+    EXPECT_EQ(game->GetState(), kGameMainMenu);
+    EXPECT_TRUE(real.IsSlotInUse(kAutosaveSlot));
+    EXPECT_TRUE(real.IsSlotRefused(kAutosaveSlot));
+    // The start count went up, so the run writes the profile: the autosave is written as it was.
+    EXPECT_TRUE(real.IsDirty());
+    ASSERT_TRUE(real.Save());
+    EXPECT_EQ(FileSlot(kAutosaveSlot), saved);
+
+    // With the map back the next start resumes it (a new start reads the folders afresh).
+    std::filesystem::rename(MapFolder() + ".aside", MapFolder());
+    engine::ForgetLooseFileNames();
+    game->SetState(kGameProfileLoading);
+    EXPECT_EQ(game->GetState(), kGameSideTurn);
+    EXPECT_NE(game->GetLevel(), nullptr);
+    EXPECT_FALSE(real.IsSlotRefused(kAutosaveSlot));
 }
 
 }  // namespace

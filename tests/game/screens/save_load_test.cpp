@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "engine/gui/dialog.h"
 #include "engine/gui/dialog_control.h"
+#include "../../engine/platform/scoped_env.h"
+#include "engine/platform/data_folders.h"
 #include "engine/platform/memory_save_store.h"
 #include "engine/platform/save_blob.h"
+#include "engine/platform/save_store.h"
 #include "game/core/player_profile.h"
 #include "game/core/slot_record.h"
 #include "game/screens/button_drawers.h"
@@ -17,6 +21,7 @@
 #include "game/screens/save_load_zone.h"
 #include "../core/game_fixture.h"
 #include "screen_fixture.h"
+#include "support/temp_folder.h"
 
 namespace screens_test {
 namespace {
@@ -118,6 +123,20 @@ TEST_F(SaveLoadTest, ALoadedSlotClosesTheZone) {
     EXPECT_EQ(profile.loadedSlots, std::vector<int>{2});
     EXPECT_FALSE(zone.IsShown());
     EXPECT_FALSE(ZoneOf<RecordingZone>(ZoneId::kMainMenu).IsShown());
+}
+
+// A slot the profile found not to resume earlier in the run is kept, with its texts, but offered no more.
+TEST_F(SaveLoadTest, ASlotRefusedEarlierIsShownGreyedWithItsTexts) {
+    profile.slots[0] = {true, {'O', 'k', 0}, {'T', 0}, {'D', 0}, true};
+    profile.slots[1] = {true, {'G', 'o', 'n', 'e', 0}, {'T', 0}, {'D', 0}, false};
+    auto& zone = Create();
+    OpenFully(zone, SaveLoadZone::kLoadType);
+    EXPECT_EQ(Slots(zone), (std::vector<std::pair<int, int>>{{0, 11}, {1, 5}, {1, 5}}));
+    const std::vector<std::string> texts = recorder.Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Gone"), texts.end()) << "the refused slot keeps its texts";
+    ZoneDriver::Send(zone, engine::kEventReleased, kSlot0 + 1);
+    EXPECT_TRUE(profile.loadedSlots.empty());
+    EXPECT_TRUE(zone.IsShown());
 }
 
 TEST_F(SaveLoadTest, SaveModePressElsewhereDropsThePickAndAnOccupiedSlotIsReplaced) {
@@ -239,6 +258,107 @@ TEST_F(SaveLoadBattleTest, ABattleSavedFromTheSaveScreenLoadsBackFromTheLoadScre
     EXPECT_EQ(game->GetState(), game::kGameSideTurn);
     ASSERT_NE(Blue(), nullptr);
     EXPECT_EQ(Blue()->GetCash(), 777) << "the saved battle is back";
+}
+
+// The save screen over the real profile and the real save store in a temporary user folder, whose writes
+// fail when a folder stands where the temporary file goes (a failure even root meets).
+class SaveFailureTest : public ScreenTest {
+protected:
+    SaveFailureTest() : home_("XDG_DATA_HOME", (temp_.Path() / "data").c_str()) {}
+    void SetUp() override {
+        engine::SetActiveArchiveSet(nullptr);
+        ASSERT_TRUE(store_.InitUserFolder());
+        game::RegisterMenuInfoZones(registry);
+        RegisterRecording(ZoneId::kPause);
+        ui.profile = &view_;
+    }
+    SaveLoadZone& Create() {
+        EXPECT_TRUE(registry.CreateZones());
+        return ZoneOf<SaveLoadZone>(ZoneId::kSaveLoad);
+    }
+    void BlockWrites() const {
+        const std::filesystem::path temp = std::filesystem::path(store_.Folder()) / "savedata.sav.tmp";
+        std::filesystem::create_directories(temp / "inside");
+    }
+    void UnblockWrites() const {
+        std::filesystem::remove_all(std::filesystem::path(store_.Folder()) / "savedata.sav.tmp");
+    }
+    static std::vector<std::uint8_t> SlotOf(const game::PlayerProfile& profile, int slot) {
+        const std::uint8_t* at = profile.GetSlotBytes(slot);
+        return {at, at + game::kSlotRecordSize};
+    }
+    // (state) of Back, Overwrite and Continue.
+    std::vector<int> Buttons(SaveLoadZone& zone) {
+        std::vector<int> out;
+        for (int id : {SaveLoadZone::kBackId, SaveLoadZone::kOverwriteId, SaveLoadZone::kContinueId}) {
+            out.push_back(zone.GetWindow()->FindControl(id)->GetDisabled());
+        }
+        return out;
+    }
+
+    testsupport::TempFolder temp_;
+    platformtest::ScopedEnv home_;
+    engine::SaveStore store_;
+    engine::NamedSaveBlob blob_{store_};
+    game::PlayerProfile profile_{blob_, store_};
+    game::ProfileView view_{profile_};
+};
+
+TEST_F(SaveFailureTest, AFailedSaveMustBeAnsweredAndTheSlotKeepsItsGameAcrossARestart) {
+    // An older game in slot 0, on disk.
+    profile_.SaveGameToSlot(0);
+    game::WriteFieldText(profile_.GetData() + 3244 + game::kSlotDateOffset, game::kSlotTextSize, "Mar 03 09:15");
+    profile_.SetDifficulty(1);
+    ASSERT_TRUE(profile_.Save());
+    const std::vector<std::uint8_t> old = SlotOf(profile_, 0);
+    profile_.SetDifficulty(3);  // the game saved now differs from the one on disk
+
+    BlockWrites();
+    auto& zone = Create();
+    OpenFully(zone, SaveLoadZone::kSaveType);
+    // Answered with Continue the first time, with the back key the second.
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "back key" : "Continue");
+        driver.Click(zone, kSlot0);
+        driver.Click(zone, SaveLoadZone::kOverwriteId);
+        EXPECT_TRUE(zone.IsShown()) << "the screen stays with the failure";
+        EXPECT_FALSE(ZoneOf<RecordingZone>(ZoneId::kPause).IsShown());
+        EXPECT_TRUE(zone.IsShowingSaveFailure());
+        EXPECT_EQ(Buttons(zone), (std::vector<int>{2, 2, 0})) << "Continue is the only way on";
+        EXPECT_EQ(zone.GetWindow()->FindControl(kSlot0)->GetDisabled(), 1);
+        EXPECT_EQ(SlotOf(profile_, 0), old) << "memory holds what the file holds";
+        recorder.Clear();
+        driver.Frame();
+        EXPECT_NE(recorder.FindText("[LS_SAVEFAILED]"), nullptr);
+        EXPECT_EQ(recorder.FindText("[LS_SAVEHELP]"), nullptr);
+        const std::vector<std::string> texts = recorder.Texts();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "Mar 03 09:15"), texts.end()) << "the slot's old date";
+
+        if (byKey) {
+            driver.TapBack();
+        } else {
+            driver.Click(zone, SaveLoadZone::kContinueId);
+        }
+        EXPECT_TRUE(zone.IsShown()) << "the answer goes back to the save screen";
+        EXPECT_FALSE(zone.IsShowingSaveFailure());
+        EXPECT_EQ(zone.GetSelectedSlot(), -1);
+        EXPECT_EQ(Buttons(zone), (std::vector<int>{0, 2, 2}));
+    }
+
+    // After a restart the slot still holds its old game.
+    UnblockWrites();
+    engine::NamedSaveBlob blob{store_};
+    game::PlayerProfile again{blob, store_};
+    again.StartLoad();
+    EXPECT_EQ(again.Poll(), game::kProfileIdle);
+    EXPECT_EQ(SlotOf(again, 0), old);
+
+    // Once the disk takes writes again the same screen saves and leads on to the pause menu.
+    driver.Click(zone, kSlot0);
+    driver.Click(zone, SaveLoadZone::kOverwriteId);
+    EXPECT_FALSE(zone.IsShown());
+    EXPECT_TRUE(ZoneOf<RecordingZone>(ZoneId::kPause).IsShown());
+    EXPECT_NE(SlotOf(profile_, 0), old);
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ public:
 
     void StartLoad() override {}
     int Poll() override { return game::kProfileIdle; }
-    void Save() override {}
+    bool Save() override { return true; }
     bool GetStartCountStop() const override { return false; }
     int GetStartCount() const override { return 0; }
     void SetStartCount(int) override {}
