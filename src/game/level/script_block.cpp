@@ -145,6 +145,7 @@ int ScriptBlock::Start() {
     running_ = true;
     current_ = 0;
     done_ = false;
+    entered_ = false;
     Step();
     if (done_) running_ = false;
     return done_ ? 1 : 0;
@@ -153,9 +154,14 @@ int ScriptBlock::Start() {
 int ScriptBlock::Step() {
     if (done_) return 1;
     while (current_ < actions_.size()) {
+        const int command = static_cast<int>(current_);
+        if (!entered_ && observer_ != nullptr) observer_->BeforeCommand(*this, command);
+        entered_ = true;
         const int result = actions_[current_]->Execute();
         if (result == kScriptPending) return 0;
-        if (result == kScriptFailed) failed_.push_back(static_cast<int>(current_));
+        entered_ = false;
+        if (result == kScriptFailed) failed_.push_back(command);
+        if (observer_ != nullptr) observer_->AfterCommand(*this, command, result);
         ++current_;
     }
     done_ = true;

@@ -79,6 +79,17 @@ private:
 // The command class of a keyword (any case) made over the manager; null for an unknown keyword.
 std::unique_ptr<ScriptAction> CreateScriptAction(const engine::WideString& keyword, ScriptManager& manager);
 
+class ScriptBlock;
+
+// Told of each command a block runs: before its first execution in a run of the block, and when it has
+// finished with its result. The data validator watches the shipped scripts through it.
+class ScriptObserver {
+public:
+    virtual ~ScriptObserver() = default;
+    virtual void BeforeCommand(const ScriptBlock& block, int command) = 0;
+    virtual void AfterCommand(const ScriptBlock& block, int command, int result) = 0;
+};
+
 class ScriptBlock {
 public:
     explicit ScriptBlock(const engine::WideString& name) : name_(name) {}
@@ -103,6 +114,8 @@ public:
     const std::vector<int>& GetFailedCommands() const { return failed_; }
     // The place of the command that runs now (or ran last).
     int GetCurrentCommand() const { return static_cast<int>(current_); }
+    // Null: nobody is told.
+    void SetObserver(ScriptObserver* observer) { observer_ = observer; }
 
 private:
     engine::WideString name_;
@@ -111,6 +124,8 @@ private:
     std::size_t current_ = 0;
     std::vector<std::unique_ptr<ScriptAction>> actions_;
     std::vector<int> failed_;
+    ScriptObserver* observer_ = nullptr;
+    bool entered_ = false;  // the current command has executed at least once in this run
 };
 
 }  // namespace game

@@ -268,6 +268,44 @@ TEST_F(ScriptTest, BlockStepping) {
     EXPECT_EQ(log, (std::vector<std::string>{"r0", "r1", "r0", "r1"}));
 }
 
+// Writes "before <name>:<command>" and "after <name>:<command>=<result>" into the test's log.
+class LoggingObserver final : public ScriptObserver {
+public:
+    explicit LoggingObserver(std::vector<std::string>& log) : log_(log) {}
+    void BeforeCommand(const ScriptBlock& block, int command) override {
+        log_.push_back("before " + Narrow(block.GetName()) + ":" + std::to_string(command));
+    }
+    void AfterCommand(const ScriptBlock& block, int command, int result) override {
+        log_.push_back("after " + Narrow(block.GetName()) + ":" + std::to_string(command) + "=" + std::to_string(result));
+    }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+TEST_F(ScriptTest, AnObserverHearsOfEachCommandOnceBeforeItsFirstExecutionAndOnceWithItsResult) {
+    LoggingObserver observer(log);
+    // A failing command, one that waits two frames, one that finishes at once.
+    ScriptBlock* block = AddFakeBlock("b", {{2}, {0, 0, 1}, {1}});
+    block->SetObserver(&observer);
+    EXPECT_EQ(block->Start(), 0);
+    EXPECT_EQ(block->Step(), 0);
+    EXPECT_EQ(block->Step(), 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"before b:0", "b0", "after b:0=2", "before b:1", "b1", "b1", "b1",
+                                             "after b:1=1", "before b:2", "b2", "after b:2=1"}));
+
+    // A restart while a command waits starts that command's hearing afresh; without an observer nothing is told.
+    log.clear();
+    ScriptBlock* waiting = AddFakeBlock("w", {{0}});
+    waiting->SetObserver(&observer);
+    waiting->Start();
+    waiting->Step();
+    waiting->Start();
+    waiting->SetObserver(nullptr);
+    waiting->Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"before w:0", "w0", "w0", "before w:0", "w0", "w0"}));
+}
+
 TEST_F(ScriptTest, DayStartRunsItsBlockOnceAndClearsReservations) {
     AddFakeBlock("DAY3_START", {{1}});
     AddFakeBlock("DAY03_START", {{1}});

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "datacheck/data_check.h"
 #include "datacheck/headless_game.h"
+#include "datacheck/script_watch.h"
 #include "engine/platform/script_reader.h"
 #include "game/battle/battle_types.h"
 #include "game/battle/hex_map.h"
@@ -125,6 +127,37 @@ std::set<std::uint32_t> Reachable(const game::HexMap& map, game::HexCoord start,
         }
     }
     return seen;
+}
+
+// Each block of a script as written: its "[name]" line and its command lines.
+std::vector<std::pair<TextLine, std::vector<TextLine>>> ScriptBlocks(const std::vector<TextLine>& lines) {
+    std::vector<std::pair<TextLine, std::vector<TextLine>>> blocks;
+    bool inBlock = false;
+    for (const TextLine& line : lines) {
+        if (line.text.empty()) continue;
+        if (!inBlock && line.text[0] == '[') {
+            blocks.push_back({line, {}});
+        } else if (line.text == "{" || line.text == "}") {
+            inBlock = line.text == "{";
+        } else if (inBlock && !blocks.empty()) {
+            blocks.back().second.push_back(line);
+        }
+    }
+    return blocks;
+}
+
+// The command lines of each block as the script's tokeniser splits them.
+ScriptText CommandTexts(const std::vector<TextLine>& lines) {
+    ScriptText text;
+    for (const auto& [header, commands] : ScriptBlocks(lines)) {
+        std::vector<ScriptCommandText>& out = text[Upper(header.text.substr(1, header.text.find(']') - 1))];
+        for (const TextLine& command : commands) {
+            const auto tokens = Split(command.text, ",\t()");
+            out.push_back({command.number, Upper(Split(command.text, ", \t()").front()),
+                           std::vector<std::string>(tokens.begin() + 1, tokens.end())});
+        }
+    }
+    return text;
 }
 
 }  // namespace
@@ -364,8 +397,15 @@ void DataCheck::CheckMission(HeadlessGame& headless, const game::StringTable& ta
         }
     }
 
-    // The level as the campaign loading state loads it.
-    if (!headless.LoadMission(folder, startCash)) {
+    // The level as the campaign loading state loads it, its script watched from the first day's start on.
+    const ScriptText text = CommandTexts(scriptLines);
+    std::unique_ptr<ScriptWatch> watch;
+    headless.SetDayStartHook([&](int) {
+        if (watch == nullptr) watch = std::make_unique<ScriptWatch>(headless.Game(), text);
+    });
+    const bool loaded = headless.LoadMission(folder, startCash);
+    headless.SetDayStartHook(nullptr);
+    if (!loaded) {
         Fault(mapName, "", "the campaign loading state does not load the level");
         return;
     }
@@ -467,18 +507,7 @@ void DataCheck::CheckMission(HeadlessGame& headless, const game::StringTable& ta
     scripts.SetTeamManager(&teams);
     scripts.Load(&scriptSink);
     for (const auto& [line, message] : scriptSink.refused) Fault(scriptName, "line " + std::to_string(line), message);
-    std::vector<std::pair<TextLine, std::vector<TextLine>>> blocks;
-    bool inBlock = false;
-    for (const TextLine& line : scriptLines) {
-        if (line.text.empty()) continue;
-        if (!inBlock && line.text[0] == '[') {
-            blocks.push_back({line, {}});
-        } else if (line.text == "{" || line.text == "}") {
-            inBlock = line.text == "{";
-        } else if (inBlock && !blocks.empty()) {
-            blocks.back().second.push_back(line);
-        }
-    }
+    const std::vector<std::pair<TextLine, std::vector<TextLine>>> blocks = ScriptBlocks(scriptLines);
     if (static_cast<int>(blocks.size()) != scripts.GetBlockCount()) {
         Fault(scriptName, "", std::to_string(blocks.size()) + " blocks written, " + std::to_string(scripts.GetBlockCount()) + " loaded");
     }
@@ -502,6 +531,13 @@ void DataCheck::CheckMission(HeadlessGame& headless, const game::StringTable& ta
             const std::vector<std::string> args(tokens.begin() + 1, tokens.end());
             if ((keyword == "INTEL" && !args.empty())) key(scriptName, command.number, args[0]);
             if (keyword == "HELPICON" && args.size() > 1) key(scriptName, command.number, args[1]);
+            if ((keyword == "INTEL" && !args.empty()) || (keyword == "HELPICON" && args.size() > 1)) {
+                const std::string& text = args[keyword == "INTEL" ? 0 : 1];
+                for (const std::string& language : LanguagesWithoutText(folder.substr(0, folder.rfind('/')), text)) {
+                    Fault(scriptName, "line " + std::to_string(command.number),
+                          "block " + header.text + ": key \"" + text + "\" has no text in language \"" + language + "\"");
+                }
+            }
             if (first && keyword == "HELPICON") coverage.commands.insert("first mission teaches");
             std::vector<std::string> uses;
             if (keyword == "SPAWN" && !args.empty()) {
@@ -559,12 +595,8 @@ void DataCheck::CheckMission(HeadlessGame& headless, const game::StringTable& ta
     if (lastKeyword != "FINISHED") Fault(comicName, "", "the last event must be FINISHED");
 
     // The mission played without orders for its par turns and three days more.
-    std::map<std::string, std::vector<int>> commandLines;
-    for (const auto& [header, commands] : blocks) {
-        std::vector<int>& lines = commandLines[Upper(header.text.substr(1, header.text.find(']') - 1))];
-        for (const TextLine& command : commands) lines.push_back(command.number);
-    }
-    PassMissionDays(headless, scriptName, parTotal + 3, commandLines);
+    CheckScriptHexes(level.GetHexMap(), scriptName, text);
+    PassMissionDays(headless, scriptName, parTotal + 3, text, watch);
 }
 
 }  // namespace datacheck

@@ -14,6 +14,7 @@
 #include "engine/platform/memory_zip_archive.h"
 #include "engine/platform/posix_zip_archive.h"
 #include "engine/platform/script_reader.h"
+#include "game/core/string_table.h"
 #include "game/units/unit_balance_check.h"
 #include "game/units/unit_table_check.h"
 

@@ -23,6 +23,7 @@ class ZipArchive;
 }  // namespace engine
 
 namespace game {
+class HexMap;
 class StringTable;
 class Structure;
 }  // namespace game
@@ -31,6 +32,9 @@ namespace datacheck {
 
 class HeadlessGame;
 struct CampaignCoverage;
+struct ScriptCommandText;
+class ScriptWatch;
+using ScriptText = std::map<std::string, std::vector<ScriptCommandText>>;
 
 struct DataFault {
     std::string file;
@@ -89,11 +93,19 @@ private:
     void CheckCampaignInfo(const std::string& folder, const std::vector<std::string>& listed);
     void CheckMission(HeadlessGame& game, const game::StringTable& table, const std::set<std::string>& cast,
                       const std::string& folder, bool first, CampaignCoverage& coverage);
+    // The shipped languages (the codes of the game's locale files) in which the key has no text, looked up
+    // as the game looks up a script's texts: the game's own table, then the campaign's.
+    std::vector<std::string> LanguagesWithoutText(const std::string& campaignFolder, const std::string& key);
+    // Every hex a command names lies on the map, and every hex where a unit must stand (spawned, named or
+    // sent) lies outside the structures, whose tiles no route leaves.
+    void CheckScriptHexes(const game::HexMap& map, const std::string& scriptName, const ScriptText& text);
     // Passes the loaded mission's turns with no orders from any side until day `days` is over or the battle
-    // ends: every day block of those days must finish, no command may fail and no block may be left
-    // running. commandLines gives each block's command lines by upper-cased block name.
-    void PassMissionDays(HeadlessGame& game, const std::string& scriptName, int days,
-                         const std::map<std::string, std::vector<int>>& commandLines);
+    // ends, sending a unit of the player's side onto each trigger hex the script sets: every day block of
+    // those days must finish, no command may fail or come to nothing (script_watch.h), every block must run
+    // and none may be left running. text gives each block's command lines by upper-cased block name; the
+    // watch (made here when null) has seen the script from its first day's start.
+    void PassMissionDays(HeadlessGame& game, const std::string& scriptName, int days, const ScriptText& text,
+                         std::unique_ptr<ScriptWatch>& watch);
 
     void CheckUnitModel(int type);
     void CheckUnitActions(engine::SceneNode& root, const std::string& file, int type);
@@ -123,6 +135,9 @@ private:
     // Upper-cased name -> (name as stored, bytes).
     std::map<std::string, std::pair<std::string, std::vector<std::uint8_t>>> entries_;
     std::vector<DataFault> faults_;
+    // Language code -> the game's and the campaign's texts of that language, read once.
+    std::map<std::string, std::unique_ptr<game::StringTable>> languageTables_;
+    std::string languageCampaign_;
 };
 
 // The sound names of the game's sound bank and of every speech pack, with "/" separators, each once.

@@ -4,6 +4,8 @@
 #include "game/ai/computer_player.h"
 #include "game/ai/level_computer_ports.h"
 #include "game/core/computer_player_factory.h"
+#include "game/level/level.h"
+#include "game/level/script_manager.h"
 #include "game/units/unit_assets.h"
 
 namespace datacheck {
@@ -25,6 +27,23 @@ int HeadlessPlatform::FrameStep() {
     return 1;
 }
 
+bool HookedScripts::RunBlocks() {
+    game::Level* level = game != nullptr ? game->GetLevel() : nullptr;
+    return level == nullptr || level->GetScriptManager().RunBlocks() == 1;
+}
+
+bool HookedScripts::IsAnyBlockRunning() const {
+    game::Level* level = game != nullptr ? game->GetLevel() : nullptr;
+    return level != nullptr && level->GetScriptManager().IsAnyBlockRunning();
+}
+
+void HookedScripts::FireDayStart(int day) {
+    game::Level* level = game != nullptr ? game->GetLevel() : nullptr;
+    if (level == nullptr) return;
+    if (beforeDayStart) beforeDayStart(day);
+    level->GetScriptManager().FireDayStart(day);
+}
+
 HeadlessGame::HeadlessGame(bool computerPlayers, bool threadedPlanning) {
     game::InitTeamColours();
     game::GameParts parts;
@@ -37,6 +56,7 @@ HeadlessGame::HeadlessGame(bool computerPlayers, bool threadedPlanning) {
     parts.camera = &camera_;
     parts.screens = &screens_;
     parts.random = &random_;
+    parts.scripts = &scripts_;
     parts.timer = &platform_.Timer();
     parts.campaignContext = this;
     parts.createCampaign = [](void* context) -> std::unique_ptr<game::CampaignInfo> {
@@ -52,6 +72,7 @@ HeadlessGame::HeadlessGame(bool computerPlayers, bool threadedPlanning) {
         };
     }
     game_ = std::make_unique<game::Game>(parts);
+    scripts_.game = game_.get();
     unitAssets_ = game::LoadUnitAssets(*game_, nullptr) == 1;
 }
 

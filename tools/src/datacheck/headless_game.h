@@ -5,6 +5,7 @@
 // asked for.
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "game/core/game.h"
 #include "game/core/game_view.h"
 #include "game/core/headless_ports.h"
+#include "game/level/script_port.h"
 
 namespace datacheck {
 
@@ -130,6 +132,18 @@ public:
     std::pair<int, int> GetStartCash() const override { return startCash; }
 };
 
+// The loaded level's own script, run as the game runs it, with a hook told just before each day's block
+// starts (so that a watcher can see the first day's commands, which start inside the loading frame).
+class HookedScripts final : public game::ScriptPort {
+public:
+    game::Game* game = nullptr;
+    std::function<void(int day)> beforeDayStart;
+
+    bool RunBlocks() override;
+    bool IsAnyBlockRunning() const override;
+    void FireDayStart(int day) override;
+};
+
 // A game over the stand-ins, with the unit assets loaded from the mounted data. Only one may exist at a
 // time (the unit assets are process-wide).
 class HeadlessGame {
@@ -153,6 +167,8 @@ public:
     // Runs the main loop for that many frames of `delta` seconds each.
     void RunFrames(int frames, float delta);
     game::Game& Game() { return *game_; }
+    // Called with the day just before each day's script block starts (empty: nothing is called).
+    void SetDayStartHook(std::function<void(int day)> hook) { scripts_.beforeDayStart = std::move(hook); }
 
 private:
     HeadlessPlatform platform_;
@@ -163,6 +179,7 @@ private:
     game::SilentAnnouncer announcer_;
     game::StillCamera camera_;
     game::NoScreens screens_;
+    HookedScripts scripts_;
     engine::RandomStreams random_{[] { return 1u; }};
     std::unique_ptr<game::Game> game_;
     OneMissionCampaign next_;
