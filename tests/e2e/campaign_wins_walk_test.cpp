@@ -222,8 +222,12 @@ int PlayToTheWin(ProgramDriver& d, int mission, int lastDay) {
         game::Team* team = CurrentTeam(d);
         if (team == nullptr) return 0;
         PlayDay(d, *team, human, plan, done);
-        // A tap that met a building of the side's own opened its shop: closed again.
+        // A tap that met a building of the side's own opened its shop, or one on a carrier its move choice:
+        // closed again, and a unit still selected let go, before the turn ends.
         if (d.IsShown(ZoneId::kShop)) d.Click(ZoneId::kShop, game::kShopCancel);
+        if (d.IsShown(ZoneId::kMoveChoice)) Choose(d, game::kChoiceCancel);
+        if (game::Unit* selected = d.GetGame().GetSelectedUnit()) LetGo(d, *selected);
+        d.Frames(5);
         std::printf("mission %d day %d (frame %d): bought %d moves %d attacks %d captures %d; enemy units %zu, "
                     "cash %d\n",
                     mission + 1, d.Day(), d.Frame(), done.bought, done.moves, done.attacks, done.captures,
