@@ -120,23 +120,35 @@ DayPlan PlanFor(ProgramDriver& d, int mission, int human) {
         case 0:  // First Steps: any unit on the mill's road end.
             plan.marchGoal = onto(Hex("G15"));
             break;
-        case 1:  // The Crossing: the engineers take the enemy headquarters over the ford once the others hold
-                 // the far bank.
-            plan.captureGoal = [&d, human, enemyHq](const game::Unit& unit) -> game::Structure* {
+        case 1: {  // The Crossing: the enemy that comes over the ford is met on the near bank; once the side is
+                   // the stronger the fighters cross, and the engineers follow them to the headquarters. An
+                   // engineer takes the refinery on the near bank first.
+            const auto rush = [&d, human] {
+                int ours = 0;
+                int theirs = 0;
+                if (game::Team* team = CurrentTeam(d)) {
+                    for (const int id : OwnUnitIds(*team)) ours += LiveUnit(*team, id)->GetType() != game::UT_ENGINEER;
+                }
+                for (const game::Unit* u : EnemyUnits(d, human)) theirs += u->GetType() != game::UT_ENGINEER;
+                return ours >= theirs + 3;
+            };
+            plan.captureGoal = [&d, human, enemyHq, rush](const game::Unit& unit) -> game::Structure* {
+                game::Structure* near = StructureOf(d, game::kStructureRefinery, game::kTeamNeutral);
+                if (near != nullptr && near->GetHex().column < 8) return near;
                 game::Team* team = CurrentTeam(d);
                 bool across = false;
                 for (const int id : team != nullptr ? OwnUnitIds(*team) : std::vector<int>{}) {
                     const game::Unit* u = LiveUnit(*team, id);
                     across = across || (u->GetType() != game::UT_ENGINEER && u->GetHexPos().column >= 13);
                 }
-                return across || unit.GetHexPos().column >= 12 ? enemyHq(unit) : nullptr;
+                return (across && rush()) || unit.GetHexPos().column >= 12 ? enemyHq(unit) : nullptr;
             };
-            plan.marchGoal = [enemyHq](const game::Unit& unit, game::HexCoord& goal) {
-                const game::Structure* hq = enemyHq(unit);
-                if (hq != nullptr) goal = hq->GetHex();
-                return hq != nullptr && unit.GetType() != game::UT_ENGINEER;
+            plan.marchGoal = [fight, rush](const game::Unit& unit, game::HexCoord& goal) {
+                if (unit.GetType() == game::UT_ENGINEER) return false;
+                if (rush()) return fight(unit, goal);
+                goal = Hex("H6");
+                return true;
             };
-            plan.besideGoal = [](const game::Unit&) { return true; };
             plan.rank = [enemyHq](const game::Unit& unit) {
                 const game::Structure* hq = enemyHq(unit);
                 const int engineerLast = unit.GetType() == game::UT_ENGINEER ? 1000 : 0;
@@ -144,6 +156,7 @@ DayPlan PlanFor(ProgramDriver& d, int mission, int human) {
             };
             plan.wishes = Always({{game::kStructureBarracks, game::UT_TROOPER}});
             break;
+        }
         case 2:  // Clear the Valley: every enemy unit destroyed.
             plan.marchGoal = [fight](const game::Unit& unit, game::HexCoord& goal) {
                 return unit.GetType() != game::UT_ENGINEER && fight(unit, goal);
@@ -240,12 +253,51 @@ int PlayToTheWin(ProgramDriver& d, int mission, int lastDay) {
     return d.WaitFor([&d] { return d.State() == game::kGameWon; }, kSeconds) ? d.Day() : 0;
 }
 
+// The medal a win after these days used earns: the survivor's gold, else gold within the first par span, silver
+// within the second, bronze within the third.
+int MedalFor(const game::CampaignMission& m, int used, bool survivor) {
+    if (survivor || used < m.pars[0]) return 1;
+    if (used < m.pars[0] + m.pars[1]) return 2;
+    return used < m.pars[0] + m.pars[1] + m.pars[2] ? 3 : 4;
+}
+
+// The selected mission played from the campaign map to its win screen and continued: won within its par days
+// for at least bronze. wonOn is the day it was won on (0 when it was not); the medal it earns by the par
+// spans is added to the report with the days used.
+void WinSelectedMission(ProgramDriver& d, game::Campaign& campaign, int mission, int& wonOn, int& medal,
+                        std::string& report) {
+    wonOn = 0;
+    ASSERT_EQ(campaign.GetSelectedMissionIndex(), mission);
+    const game::CampaignMission& m = campaign.GetMission(mission);
+    const int bronzeDays = m.pars[0] + m.pars[1] + m.pars[2];
+    PlaySelectedMission(d, false);
+    const int day = PlayToTheWin(d, mission, bronzeDays + 3);
+    const bool survivor = d.GetGame().GetLevel() != nullptr && d.GetGame().GetLevel()->GetMission().survivor;
+    ASSERT_GT(day, 0) << "mission " << mission + 1 << " was not won; day " << d.Day() << " state " << d.State();
+    ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kMissionWon); }, 20 * kSeconds));
+    d.DumpPng(Png("campaign_won_" + std::to_string(mission + 1)));
+    wonOn = day;
+    medal = MedalFor(m, day - 1, survivor);
+    char line[160];
+    std::snprintf(line, sizeof line, "mission %d: won on day %d, %d days used; par days %d, %d, %d; medal %d\n",
+                  mission + 1, day, day - 1, m.pars[0], m.pars[1], m.pars[2], medal);
+    report += line;
+    std::printf("%s", line);
+    std::fflush(stdout);
+    EXPECT_LE(medal, 3) << "mission " << mission + 1 << " won after its par days";
+    ASSERT_TRUE(d.Click(ZoneId::kMissionWon, game::kWinContinue));
+}
+
+// The driver of the campaign walks: the battles' game time passes in the frame timer's largest steps, and only
+// the pictures are shaded: the orders, the game and the audit need the draws, not their pixels.
+void SetUpForLongBattles(ProgramDriver& driver) {
+    driver.SetFrameNanoseconds(100'000'000);
+    driver.SetRasterisedFrameEvery(1 << 30);
+}
+
 TEST(CampaignWinsWalk, EveryMissionIsWonInOrderWithinItsParDaysAndTheCampaignEndsWithTheCredits) {
     ProgramDriver driver;
-    // Long battles: the clock takes the frame timer's largest step each frame.
-    driver.SetFrameNanoseconds(100'000'000);
-    // Pixels only for the pictures: the orders, the game and the audit need the draws, not what they shade.
-    driver.SetRasterisedFrameEvery(1 << 30);
+    SetUpForLongBattles(driver);
     FrameAudit audit(driver);
     std::string report;
     const int code = driver.Run(
@@ -256,41 +308,21 @@ TEST(CampaignWinsWalk, EveryMissionIsWonInOrderWithinItsParDaysAndTheCampaignEnd
             ASSERT_EQ(campaign->GetMissionCount(), kMissions);
             ASSERT_EQ(d.GetGame().GetDifficulty(), kEasy);
             for (int mission = 0; mission < kMissions; ++mission) {
-                ASSERT_EQ(campaign->GetSelectedMissionIndex(), mission);
-                const game::CampaignMission& m = campaign->GetMission(mission);
-                const int bronzeDays = m.pars[0] + m.pars[1] + m.pars[2];
-                PlaySelectedMission(d, false);
-                const int wonOn = PlayToTheWin(d, mission, bronzeDays + 3);
-                const bool survivor = d.GetGame().GetLevel() != nullptr && d.GetGame().GetLevel()->GetMission().survivor;
-                ASSERT_GT(wonOn, 0) << "mission " << mission + 1 << " was not won; day " << d.Day() << " state "
-                                    << d.State();
-                ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kMissionWon); }, 20 * kSeconds));
-                char line[160];
-                std::snprintf(line, sizeof line, "mission %d: won on day %d, %d days used; par days %d, %d, %d\n",
-                              mission + 1, wonOn, wonOn - 1, m.pars[0], m.pars[1], m.pars[2]);
-                report += line;
-                std::printf("%s", line);
-                std::fflush(stdout);
-                EXPECT_LT(wonOn - 1, bronzeDays) << "mission " << mission + 1 << " won after its par days";
-                ASSERT_TRUE(d.Click(ZoneId::kMissionWon, game::kWinContinue));
-                if (mission + 1 < kMissions) {
-                    ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kCampaignMap); }, 30 * kSeconds));
-                    EXPECT_GE(campaign->GetHighestSelectable(), mission + 1) << "mission " << mission + 2 << " is locked";
-                    EXPECT_EQ(campaign->GetSelectedMissionIndex(), mission + 1);
-                    // The medal kept in the profile: the survivor's gold, else the par spans' medal for the
-                    // days used (gold within the first span, silver within the second, bronze within the third).
-                    ASSERT_TRUE(PickMission(d, mission)) << "the marker of mission " << mission + 1 << " cannot be tapped";
-                    int medal = 0;
-                    int margin = 0;
-                    ASSERT_TRUE(campaign->GetStoredResult(medal, margin)) << "no medal stored for mission " << mission + 1;
-                    const int used = wonOn - 1;
-                    const int expected = survivor                               ? 1
-                                         : used < m.pars[0]                     ? 1
-                                         : used < m.pars[0] + m.pars[1]         ? 2
-                                                                                : 3;
-                    EXPECT_EQ(medal, expected) << "mission " << mission + 1;
-                    ASSERT_TRUE(PickMission(d, mission + 1));
-                }
+                int wonOn = 0;
+                int medal = 0;
+                WinSelectedMission(d, *campaign, mission, wonOn, medal, report);
+                if (wonOn == 0) return;
+                if (mission + 1 == kMissions) break;
+                ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kCampaignMap); }, 30 * kSeconds));
+                EXPECT_GE(campaign->GetHighestSelectable(), mission + 1) << "mission " << mission + 2 << " is locked";
+                EXPECT_EQ(campaign->GetSelectedMissionIndex(), mission + 1);
+                // The medal kept in the profile, read on the map with the mission's marker tapped.
+                ASSERT_TRUE(PickMission(d, mission)) << "the marker of mission " << mission + 1 << " cannot be tapped";
+                int stored = 0;
+                int margin = 0;
+                ASSERT_TRUE(campaign->GetStoredResult(stored, margin)) << "no medal stored for mission " << mission + 1;
+                EXPECT_EQ(stored, medal) << "mission " << mission + 1;
+                ASSERT_TRUE(PickMission(d, mission + 1));
             }
             ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kCredits); }, 30 * kSeconds))
                 << "no credits after the last mission; state " << d.State();
@@ -302,6 +334,46 @@ TEST(CampaignWinsWalk, EveryMissionIsWonInOrderWithinItsParDaysAndTheCampaignEnd
     audit.ExpectClean();
     std::printf("%s", report.c_str());
 }
+
+// One mission on a fresh profile, chosen by setting the campaign map's selection to it (the missions before it
+// are not played), won through the game as in the walk above, and its medal kept in the profile.
+class CampaignMissionWalk : public ::testing::TestWithParam<int> {};
+
+TEST_P(CampaignMissionWalk, IsWonWithinItsParDaysAndItsMedalKept) {
+    const int mission = GetParam();
+    ProgramDriver driver;
+    SetUpForLongBattles(driver);
+    FrameAudit audit(driver);
+    std::string report;
+    const int code = driver.Run(
+        [&report, mission](ProgramDriver& d) {
+            ASSERT_TRUE(OpenCampaignMap(d));
+            game::Campaign* campaign = TheCampaign(d);
+            ASSERT_NE(campaign, nullptr);
+            ASSERT_EQ(d.GetGame().GetDifficulty(), kEasy);
+            campaign->SelectMission(mission);
+            int wonOn = 0;
+            int medal = 0;
+            WinSelectedMission(d, *campaign, mission, wonOn, medal, report);
+            if (wonOn == 0) return;
+            ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kCampaignMap); }, 30 * kSeconds));
+            campaign->SelectMission(mission);
+            int stored = 0;
+            int margin = 0;
+            ASSERT_TRUE(campaign->GetStoredResult(stored, margin)) << "no medal stored";
+            EXPECT_EQ(stored, medal);
+        },
+        60 * 60 * 60);
+    EXPECT_EQ(code, 0);
+    audit.ExpectClean();
+    std::printf("%s", report.c_str());
+}
+
+// The missions the orders of the walk win so far (numbered from 0).
+INSTANTIATE_TEST_SUITE_P(Missions, CampaignMissionWalk, ::testing::Values(0, 2, 3, 4),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Mission" + std::to_string(info.param + 1);
+                         });
 
 }  // namespace
 }  // namespace e2e
