@@ -197,10 +197,28 @@ DayPlan PlanFor(ProgramDriver& d, int mission, int human) {
             };
             break;
         }
-        case 5: {  // Supply Run: the refineries taken under escort, the cash kept.
+        case 5: {  // Supply Run: the refineries taken under the tanks' escort while the infantry keeps clear; the
+                   // cash kept but for a second tank and an engineer in place of one lost.
             auto claims = std::make_shared<Claims>(d, game::kStructureRefinery, human);
             plan.captureGoal = [claims](const game::Unit& unit) { return claims->For(unit); };
-            plan.marchGoal = fight;
+            plan.marchGoal = [fight](const game::Unit& unit, game::HexCoord& goal) {
+                return unit.GetType() == game::UT_LIGHT_TANK && fight(unit, goal);
+            };
+            plan.wishes = [&d] {
+                int tanks = 0;
+                int engineers = 0;
+                if (game::Team* team = CurrentTeam(d)) {
+                    for (const int id : OwnUnitIds(*team)) {
+                        const int type = LiveUnit(*team, id)->GetType();
+                        tanks += type == game::UT_LIGHT_TANK;
+                        engineers += type == game::UT_ENGINEER;
+                    }
+                }
+                Wishes wishes;
+                if (tanks < 2) wishes.emplace_back(game::kStructureFactory, game::UT_LIGHT_TANK);
+                if (engineers < 2) wishes.emplace_back(game::kStructureBarracks, game::UT_ENGINEER);
+                return wishes;
+            };
             break;
         }
         case 6: {  // Harbour Town: every structure taken.
@@ -370,7 +388,7 @@ TEST_P(CampaignMissionWalk, IsWonWithinItsParDaysAndItsMedalKept) {
 }
 
 // The missions the orders of the walk win so far (numbered from 0).
-INSTANTIATE_TEST_SUITE_P(Missions, CampaignMissionWalk, ::testing::Values(0, 2, 3, 4),
+INSTANTIATE_TEST_SUITE_P(Missions, CampaignMissionWalk, ::testing::Values(0, 2, 3, 4, 5),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "Mission" + std::to_string(info.param + 1);
                          });
