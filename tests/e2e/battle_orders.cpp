@@ -207,6 +207,8 @@ void PlayDay(ProgramDriver& d, game::Team& team, int human, const DayPlan& plan,
     for (const int id : ids) {
         game::Unit* unit = LiveUnit(team, id);
         if (unit == nullptr || !BattleGoesOn(d)) continue;
+        // Each unit's orders start with nothing selected: a unit an order left selected is let go first.
+        if (game::Unit* held = d.GetGame().GetSelectedUnit(); held != nullptr && held != unit) LetGo(d, *held);
         game::Structure* structure =
             unit->GetType() == kEngineerType && plan.captureGoal ? plan.captureGoal(*unit) : nullptr;
         if (structure != nullptr) {
