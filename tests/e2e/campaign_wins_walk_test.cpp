@@ -2,17 +2,16 @@
 // its comic skipped, then won by the player's own orders (taps on units, hexes, structures and the shop)
 // against the computer player, within its par days for at least a bronze medal. After each win the medal is
 // kept in the profile and the next mission opens on the map; after the last one the credits show and the
-// campaign counts as completed.
+// campaign counts as completed. The missions the orders win so far are also played one by one.
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
-#include <utility>
-#include <vector>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "e2e/battle_orders.h"
 #include "e2e/battle_walks.h"
