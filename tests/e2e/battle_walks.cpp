@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <queue>
+#include <utility>
+#include <vector>
 
 #include "engine/gui/dialog_control.h"
 #include "engine/image/colour_gradient.h"
@@ -12,6 +15,7 @@
 #include "engine/render/material_lib_hooks.h"
 #include "engine/render/render_target.h"
 #include "game/battle/hex_map.h"
+#include "game/battle/hex_map_source.h"
 #include "game/battle/structure.h"
 #include "game/battle/structure_manager.h"
 #include "game/core/game.h"
@@ -179,14 +183,66 @@ bool BringOnScreen(ProgramDriver& d, game::HexCoord hex) {
     return false;
 }
 
+namespace {
+
+constexpr float kUnreached = 1e9f;
+
+// The movement points the unit type needs from each hex to the goal (beside it: to a hex next to the goal or
+// to any hex of the structure standing on it), over the terrain alone; kUnreached where it cannot go.
+std::vector<float> CostsToGoal(const game::Level& level, int unitType, game::HexCoord goal, bool beside) {
+    const game::HexMap& map = level.GetHexMap();
+    const auto index = [](game::HexCoord hex) { return hex.row * game::kMapColumns + hex.column; };
+    std::vector<float> cost(static_cast<std::size_t>(game::kMapColumns * game::kMapRows), kUnreached);
+    using Entry = std::pair<float, game::HexCoord>;
+    const auto later = [](const Entry& a, const Entry& b) { return a.first > b.first; };
+    std::priority_queue<Entry, std::vector<Entry>, decltype(later)> open(later);
+    const auto seed = [&](game::HexCoord hex) {
+        if (!game::IsValidHex(hex) || cost[index(hex)] == 0.0f) return;
+        cost[index(hex)] = 0.0f;
+        open.emplace(0.0f, hex);
+    };
+    std::vector<game::HexCoord> targets{goal};
+    if (const game::Structure* s = level.GetStructureManager().FindAtHex(goal); s != nullptr && beside) {
+        targets = game::StructureFootprint(s->GetHex(), s->GetType(), s->IsMirrored());
+    }
+    for (const game::HexCoord hex : targets) {
+        if (!beside) seed(hex);
+        for (int direction = 0; beside && direction < game::kDirectionCount; ++direction) {
+            game::HexCoord next;
+            if (game::HexNeighbour(hex, direction, next)) seed(next);
+        }
+    }
+    while (!open.empty()) {
+        const auto [reached, hex] = open.top();
+        open.pop();
+        if (reached > cost[index(hex)]) continue;
+        for (int direction = 0; direction < game::kDirectionCount; ++direction) {
+            game::HexCoord from;
+            if (!game::HexNeighbour(hex, direction, from)) continue;
+            const float step = map.GetStepCost(from, hex, unitType);
+            if (step <= 0.0f || reached + step >= cost[index(from)]) continue;
+            cost[index(from)] = reached + step;
+            open.emplace(reached + step, from);
+        }
+    }
+    return cost;
+}
+
+}  // namespace
+
 bool MoveToward(ProgramDriver& d, game::Unit& unit, game::HexCoord goal, bool beside) {
     if (!BringOnScreen(d, unit.GetHexPos()) || !Select(d, unit)) return false;
-    const game::HexMap& map = d.GetGame().GetLevel()->GetHexMap();
+    const game::Level& level = *d.GetGame().GetLevel();
+    const game::HexMap& map = level.GetHexMap();
     const game::HexCoord from = unit.GetHexPos();
-    // How far a hex is from where the unit should end: next to the goal when it acts from beside it.
+    // How far a hex is from where the unit should end: the movement it still needs, and between hexes that
+    // need the same (or that cannot reach the goal) the straight distance, next to the goal when it acts
+    // from beside it.
+    const std::vector<float> costs = CostsToGoal(level, unit.GetType(), goal, beside);
     const auto miss = [&](game::HexCoord hex) {
         const int distance = game::HexDistance(hex, goal);
-        return beside ? std::abs(distance - 1) : distance;
+        const float needed = costs[hex.row * game::kMapColumns + hex.column];
+        return std::make_pair(needed, beside ? std::abs(distance - 1) : distance);
     };
     game::HexCoord best = from;
     int x = 0;

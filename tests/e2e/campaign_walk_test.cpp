@@ -74,23 +74,6 @@ void ExpectGoldWithThreeDaysLeft(ProgramDriver& d) {
     }
 }
 
-// A tap on the mission's marker of the campaign map: true once it is the selected mission.
-bool PickMission(ProgramDriver& d, int mission) {
-    game::Campaign* campaign = TheCampaign(d);
-    if (campaign == nullptr) return false;
-    d.WaitFor([&] { return campaign->GetViewState() != 0; }, 5 * kSeconds);
-    const engine::RenderTarget* target = engine::GetEngine()->GetMainRenderTarget();
-    int viewX = 0;
-    int viewY = 0;
-    game::Campaign::ViewportRect(target->Width(), target->Height(), viewX, viewY);
-    const game::CampaignMission& m = campaign->GetMission(mission);
-    const int x = viewX + static_cast<int>(campaign->GetScrollX()) + m.markerX;
-    const int y = viewY + static_cast<int>(campaign->GetScrollY()) + m.markerY;
-    d.ClickAt(x, y);
-    d.Frames(5);
-    return campaign->GetSelectedMissionIndex() == mission;
-}
-
 // After a battle none of its panels shows, and a press where its end-turn and pause buttons stood opens
 // neither of their dialogs.
 void ExpectNoBattlePanels(ProgramDriver& d) {

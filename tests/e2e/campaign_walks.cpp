@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "e2e/battle_walks.h"
+#include "engine/platform/engine_root.h"
+#include "engine/render/render_target.h"
 #include "game/core/campaign.h"
 #include "game/core/game.h"
 #include "game/screens/campaign_zones.h"
@@ -58,6 +60,22 @@ int MarchToTheGoal(ProgramDriver& d, int idleDays) {
         if (!EndTurnAndWaitForComputer(d)) return 0;
     }
     return 0;
+}
+
+bool PickMission(ProgramDriver& d, int mission) {
+    game::Campaign* campaign = TheCampaign(d);
+    if (campaign == nullptr) return false;
+    d.WaitFor([&] { return campaign->GetViewState() != 0; }, 5 * kSeconds);
+    const engine::RenderTarget* target = engine::GetEngine()->GetMainRenderTarget();
+    int viewX = 0;
+    int viewY = 0;
+    game::Campaign::ViewportRect(target->Width(), target->Height(), viewX, viewY);
+    const game::CampaignMission& m = campaign->GetMission(mission);
+    const int x = viewX + static_cast<int>(campaign->GetScrollX()) + m.markerX;
+    const int y = viewY + static_cast<int>(campaign->GetScrollY()) + m.markerY;
+    d.ClickAt(x, y);
+    d.Frames(5);
+    return campaign->GetSelectedMissionIndex() == mission;
 }
 
 bool ContinueToTheMap(ProgramDriver& d) {

@@ -23,6 +23,9 @@ void PlaySelectedMission(ProgramDriver& d, bool pictures);
 // mission is won. The day it was won on; 0 when it was not won within the days.
 int MarchToTheGoal(ProgramDriver& d, int idleDays);
 
+// A tap on the mission's marker of the campaign map: true once it is the selected mission.
+bool PickMission(ProgramDriver& d, int mission);
+
 // The win screen's Continue: the result is recorded and the campaign map shows again.
 bool ContinueToTheMap(ProgramDriver& d);
 

@@ -181,7 +181,7 @@ void ProgramDriver::AfterFrame(int frame) {
     // A planning pass of the computer player takes no time on the walk's clock: the frame waits for its
     // result, so that a run repeats whatever the load of the machine.
     WaitForPlanning();
-    clockNs_ += kFrameNanoseconds;
+    clockNs_ += frameNs_;
     frame_ = frame;
     if (windowId_ == 0) {
         // The offscreen window never gets the input focus a player's window gets when it opens.

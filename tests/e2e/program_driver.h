@@ -117,6 +117,9 @@ public:
     void SetFrameCheck(std::function<void()> check) { frameCheck_ = std::move(check); }
     // One frame in this many is rasterised (1: every frame, as a benchmark wants). Set it before Run.
     void SetRasterisedFrameEvery(int every) { rasterisedEvery_ = every < 1 ? 1 : every; }
+    // The clock's step per frame; the frame timer takes at most 100 ms of it. A walk that plays long
+    // battles takes longer steps, so that the same game time passes in fewer frames. Set it before Run.
+    void SetFrameNanoseconds(std::int64_t step) { frameNs_ = step; }
 
     testsupport::TempFolder& Folder() { return folder_; }
     // Everything the program wrote on stderr so far in this driver's runs.
@@ -154,6 +157,7 @@ private:
 
     std::function<void()> frameCheck_;
     int rasterisedEvery_ = kRasterisedFrameEvery;
+    std::int64_t frameNs_ = kFrameNanoseconds;
     std::string dumpPath_;
     bool dumpWritten_ = false;
     // The program's own dump of the last picture: parallel walks write pictures of the same name into one

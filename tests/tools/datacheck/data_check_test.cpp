@@ -229,6 +229,11 @@ const std::vector<Case>& SeededFaults() {
          m1 + "Script.TXT", "line 7", "\"M01_NO_SUCH_KEY\" is not in the campaign's text table"},
         {"a bad PARAMS line", [](Entries& e) { Replace(Entry(e, m2 + "Mission.TXT"), "5,3,3\n", "5,3\n"); },
          m2 + "Mission.TXT", "line 30", "expected 3 whole numbers"},
+        // 3000 at 50 a day from each of five refineries: even with all of them from day 1, day 10 at the
+        // soonest, so a gold par of 7 days cannot be met.
+        {"a cash target out of reach of the gold par",
+         [](Entries& e) { Replace(Entry(e, "Campaigns/standard/Mission06/Mission.TXT"), "\n13,3,3\n", "\n7,3,3\n"); },
+         "Campaigns/standard/Mission06/Mission.TXT", "line 44", "the gold par of 7 days cannot be met"},
         {"a unit name used before it is bound",
          [](Entries& e) { Replace(Entry(e, m2 + "Script.TXT"), "MOVEUNIT(reinforce,", "MOVEUNIT(stranger,"); },
          m2 + "Script.TXT", "line 20", "\"stranger\" is not bound"},

@@ -99,6 +99,9 @@ std::vector<std::string> Split(const std::string& text, const char* separators) 
     return fields;
 }
 
+// What a refinery pays its owner at each of its turn starts.
+constexpr int kRefineryIncome = 50;
+
 bool IsInt(const std::string& text) {
     std::size_t at = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
     return at < text.size() && text.find_first_not_of("0123456789", at) == std::string::npos;
@@ -368,6 +371,8 @@ void DataCheck::CheckMission(HeadlessGame& headless, const game::StringTable& ta
     const std::vector<TextLine> params = Block(missionLines, "PARAMS", "ENDPARAMS", found);
     std::pair<int, int> startCash{0, 0};
     int parTotal = 0;
+    int goldPar = 0;
+    int parLine = 0;
     if (!found || params.size() != 7) {
         Fault(missionName, "", "[PARAMS] ... [ENDPARAMS] must hold 7 lines: three keys, marker, par turns, start cash, start tile");
     } else {
@@ -382,6 +387,8 @@ void DataCheck::CheckMission(HeadlessGame& headless, const game::StringTable& ta
                 startCash = {std::stoi(fields[0]), std::stoi(fields[1])};
             } else if (k == 1) {
                 for (const std::string& field : fields) parTotal += std::max(0, std::stoi(field));
+                goldPar = std::stoi(fields[0]);
+                parLine = params[3 + k].number;
             }
         }
         game::HexCoord start;
@@ -441,6 +448,7 @@ void DataCheck::CheckMission(HeadlessGame& headless, const game::StringTable& ta
     game::LoadHexMapFromMemory(map, mapBytes->data(), mapBytes->size());
     std::vector<std::pair<game::HexCoord, int>> playerStarts;
     bool enemyHQ = false;
+    int refineries = 0;
     for (int row = 0; row < image.header.height; ++row) {
         for (int column = 0; column < image.header.width; ++column) {
             const game::HexFileRecord& r = image.At(column, row);
@@ -454,6 +462,7 @@ void DataCheck::CheckMission(HeadlessGame& headless, const game::StringTable& ta
             }
             enemyHQ = enemyHQ || (r.objectClass == game::kObjectStructure && r.objectType == game::kStructureHQ &&
                                   r.objectOwner == game::kTeamEnemy);
+            if (r.objectClass == game::kObjectStructure && r.objectType == game::kStructureRefinery) ++refineries;
         }
     }
     for (const game::MissionCondition& condition : settings.win) {
@@ -462,6 +471,16 @@ void DataCheck::CheckMission(HeadlessGame& headless, const game::StringTable& ta
         if (condition.id == game::WLC_CASHGRAB && condition.amount <= startCash.first) {
             Fault(missionName, "", where + " " + std::to_string(condition.amount) + " does not exceed the start cash " +
                                        std::to_string(startCash.first));
+        }
+        // Gold is a win within the first par span: on day goldPar at the latest. Every refinery of the map
+        // paying the player 50 at each of its turn starts from day 1 is more than any player can hold, so a
+        // target above that is out of reach of the gold par.
+        const std::int64_t mostByGold = startCash.first + std::int64_t{kRefineryIncome} * refineries * goldPar;
+        if (condition.id == game::WLC_CASHGRAB && goldPar > 0 && condition.amount > mostByGold) {
+            Fault(missionName, "line " + std::to_string(parLine),
+                  "the gold par of " + std::to_string(goldPar) + " days cannot be met: " + where + " " +
+                      std::to_string(condition.amount) + " but at most " + std::to_string(mostByGold) +
+                      " from the start cash and every refinery by then");
         }
         if (condition.id >= game::WLC_REACHTILE_GENERAL && condition.id <= game::WLC_REACHTILE_ANY) {
             bool reached = false;

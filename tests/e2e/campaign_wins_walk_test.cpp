@@ -1,0 +1,406 @@
+// The whole campaign through the real program at the Easy difficulty: each mission chosen on the campaign map,
+// its comic skipped, then won by the player's own orders (taps on units, hexes, structures and the shop)
+// against the computer player, within its par days for at least a bronze medal. After each win the medal is
+// kept in the profile and the next mission opens on the map; after the last one the credits show and the
+// campaign counts as completed. The missions the orders win so far are also played one by one.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "e2e/battle_orders.h"
+#include "e2e/battle_walks.h"
+#include "e2e/campaign_walks.h"
+#include "e2e/frame_audit.h"
+#include "game/battle/battle_types.h"
+#include "game/battle/hex_coord.h"
+#include "game/battle/structure.h"
+#include "game/battle/structure_manager.h"
+#include "game/core/campaign.h"
+#include "game/core/game.h"
+#include "game/level/level.h"
+#include "game/screens/campaign_zones.h"
+#include "game/screens/result_screens.h"
+#include "game/screens/shop_zone.h"
+#include "game/teams/team.h"
+#include "game/teams/team_manager.h"
+#include "game/units/unit.h"
+
+namespace e2e {
+namespace {
+
+using game::ZoneId;
+using Wishes = std::vector<std::pair<int, int>>;
+
+// The same every day.
+std::function<Wishes()> Always(Wishes wishes) {
+    return [wishes] { return wishes; };
+}
+
+constexpr int kMissions = 8;
+constexpr int kEasy = 0;
+
+game::HexCoord Hex(const char* label) {
+    game::HexCoord hex{};
+    game::ParseHexLabel(label, hex);
+    return hex;
+}
+
+// The first structure of the type owned by the side; null when there is none.
+game::Structure* StructureOf(ProgramDriver& d, int type, int owner) {
+    game::StructureManager& structures = d.GetGame().GetLevel()->GetStructureManager();
+    for (int slot = 0; slot < game::kMaxStructures; ++slot) {
+        game::Structure* s = structures.GetStructure(slot);
+        if (s != nullptr && s->GetType() == type && s->GetTeam() == owner) return s;
+    }
+    return nullptr;
+}
+
+// Each engineer's own structure to take: the nearest that the side does not own and no other live engineer
+// of the side goes for, of the type (any but build pads with type 0). An engineer keeps its structure until
+// the side owns it.
+class Claims {
+public:
+    Claims(ProgramDriver& d, int type, int human) : d_(d), type_(type), human_(human) {}
+
+    game::Structure* For(const game::Unit& engineer) {
+        game::Structure* kept = claimed_[engineer.GetId()];
+        if (kept != nullptr && kept->GetTeam() != human_) return kept;
+        game::TeamManager& teams = *d_.GetGame().GetTeamManager();
+        game::StructureManager& structures = d_.GetGame().GetLevel()->GetStructureManager();
+        game::Structure* best = nullptr;
+        for (int slot = 0; slot < game::kMaxStructures; ++slot) {
+            game::Structure* s = structures.GetStructure(slot);
+            if (s == nullptr || s->GetTeam() == human_ || s->GetType() == game::kStructureBuildPad) continue;
+            if (type_ != 0 && s->GetType() != type_) continue;
+            bool taken = false;
+            for (const auto& [id, other] : claimed_) {
+                const game::Unit* holder = teams.FindUnitById(id);
+                taken = taken || (other == s && id != engineer.GetId() && holder != nullptr &&
+                                  holder->GetState() != game::kUnitGone);
+            }
+            if (taken) continue;
+            if (best == nullptr || game::HexDistance(s->GetHex(), engineer.GetHexPos()) <
+                                       game::HexDistance(best->GetHex(), engineer.GetHexPos())) {
+                best = s;
+            }
+        }
+        claimed_[engineer.GetId()] = best;
+        return best;
+    }
+
+private:
+    ProgramDriver& d_;
+    int type_;
+    int human_;
+    std::map<int, game::Structure*> claimed_;
+};
+
+// How the player goes about each mission, from its briefing: where the units head, what the engineers take
+// and what is bought.
+DayPlan PlanFor(ProgramDriver& d, int mission, int human) {
+    DayPlan plan;
+    const auto fight = [&d, human](const game::Unit& unit, game::HexCoord& goal) {
+        return FightGoal(d, unit, human, goal);
+    };
+    const auto onto = [](game::HexCoord tile) {
+        return [tile](const game::Unit&, game::HexCoord& goal) {
+            goal = tile;
+            return true;
+        };
+    };
+    const auto enemyHq = [&d](const game::Unit&) { return StructureOf(d, game::kStructureHQ, game::kTeamEnemy); };
+    switch (mission) {
+        case 0:  // First Steps: any unit on the mill's road end.
+            plan.marchGoal = onto(Hex("G15"));
+            break;
+        case 1: {  // The Crossing: the enemy that comes over the ford is met on the near bank; once the side is
+                   // the stronger the fighters cross, and the engineers follow them to the headquarters. An
+                   // engineer takes the refinery on the near bank first.
+            const auto rush = [&d, human] {
+                int ours = 0;
+                int theirs = 0;
+                if (game::Team* team = CurrentTeam(d)) {
+                    for (const int id : OwnUnitIds(*team)) ours += LiveUnit(*team, id)->GetType() != game::UT_ENGINEER;
+                }
+                for (const game::Unit* u : EnemyUnits(d, human)) theirs += u->GetType() != game::UT_ENGINEER;
+                return ours >= theirs + 3;
+            };
+            plan.captureGoal = [&d, human, enemyHq, rush](const game::Unit& unit) -> game::Structure* {
+                game::Structure* near = StructureOf(d, game::kStructureRefinery, game::kTeamNeutral);
+                if (near != nullptr && near->GetHex().column < 8) return near;
+                game::Team* team = CurrentTeam(d);
+                bool across = false;
+                for (const int id : team != nullptr ? OwnUnitIds(*team) : std::vector<int>{}) {
+                    const game::Unit* u = LiveUnit(*team, id);
+                    across = across || (u->GetType() != game::UT_ENGINEER && u->GetHexPos().column >= 13);
+                }
+                return (across && rush()) || unit.GetHexPos().column >= 12 ? enemyHq(unit) : nullptr;
+            };
+            plan.marchGoal = [fight, rush](const game::Unit& unit, game::HexCoord& goal) {
+                if (unit.GetType() == game::UT_ENGINEER) return false;
+                if (rush()) return fight(unit, goal);
+                goal = Hex("H6");
+                return true;
+            };
+            plan.rank = [enemyHq](const game::Unit& unit) {
+                const game::Structure* hq = enemyHq(unit);
+                const int engineerLast = unit.GetType() == game::UT_ENGINEER ? 1000 : 0;
+                return engineerLast + (hq != nullptr ? game::HexDistance(unit.GetHexPos(), hq->GetHex()) : 0);
+            };
+            plan.wishes = Always({{game::kStructureBarracks, game::UT_TROOPER}});
+            break;
+        }
+        case 2:  // Clear the Valley: every enemy unit destroyed.
+            plan.marchGoal = [fight](const game::Unit& unit, game::HexCoord& goal) {
+                return unit.GetType() != game::UT_ENGINEER && fight(unit, goal);
+            };
+            plan.wishes = Always({{game::kStructureFactory, game::UT_MED_TANK}});
+            break;
+        case 3:  // The Duke's Flight: the general to the airfield, the others clear the way.
+            plan.marchGoal = [fight](const game::Unit& unit, game::HexCoord& goal) {
+                if (unit.GetType() != game::UT_GENERAL) return fight(unit, goal);
+                goal = Hex("I21");
+                return true;
+            };
+            plan.marchFirst = [](const game::Unit& unit) { return unit.GetType() == game::UT_GENERAL; };
+            break;
+        case 4: {  // Hold Out: the town held for the days around the headquarters; the engineer undoes the
+                   // enemy's captures of it.
+            const auto ownHq = [&d, human](const game::Unit&) { return StructureOf(d, game::kStructureHQ, human); };
+            plan.captureGoal = ownHq;
+            plan.marchGoal = [ownHq](const game::Unit& unit, game::HexCoord& goal) {
+                const game::Structure* hq = ownHq(unit);
+                if (hq != nullptr) goal = hq->GetHex();
+                return hq != nullptr;
+            };
+            plan.besideGoal = [](const game::Unit&) { return true; };
+            // The town stands on a hill that nothing climbs: the headquarters below is held by what the barracks
+            // sends out, an engineer beside it first, and the factory's guns fire from the hill.
+            plan.wishes = [&d, human] {
+                game::Team* team = CurrentTeam(d);
+                const game::Structure* hq = StructureOf(d, game::kStructureHQ, human);
+                bool guarded = false;
+                for (const int id : team != nullptr ? OwnUnitIds(*team) : std::vector<int>{}) {
+                    const game::Unit* u = LiveUnit(*team, id);
+                    guarded = guarded || (u->GetType() == game::UT_ENGINEER && hq != nullptr &&
+                                          game::HexDistance(u->GetHexPos(), hq->GetHex()) < 3);
+                }
+                return Wishes{{game::kStructureBarracks, guarded ? game::UT_TROOPER : game::UT_ENGINEER},
+                              {game::kStructureFactory, game::UT_MLRS}};
+            };
+            break;
+        }
+        case 5: {  // Supply Run: the refineries taken under the tanks' escort while the infantry keeps clear; the
+                   // cash kept but for a second tank and an engineer in place of one lost.
+            auto claims = std::make_shared<Claims>(d, game::kStructureRefinery, human);
+            plan.captureGoal = [claims](const game::Unit& unit) { return claims->For(unit); };
+            plan.marchGoal = [fight](const game::Unit& unit, game::HexCoord& goal) {
+                return unit.GetType() == game::UT_LIGHT_TANK && fight(unit, goal);
+            };
+            plan.wishes = [&d] {
+                int tanks = 0;
+                int engineers = 0;
+                if (game::Team* team = CurrentTeam(d)) {
+                    for (const int id : OwnUnitIds(*team)) {
+                        const int type = LiveUnit(*team, id)->GetType();
+                        tanks += type == game::UT_LIGHT_TANK;
+                        engineers += type == game::UT_ENGINEER;
+                    }
+                }
+                Wishes wishes;
+                if (tanks < 2) wishes.emplace_back(game::kStructureFactory, game::UT_LIGHT_TANK);
+                if (engineers < 2) wishes.emplace_back(game::kStructureBarracks, game::UT_ENGINEER);
+                return wishes;
+            };
+            break;
+        }
+        case 6: {  // Harbour Town: every structure taken; an engineer near the headquarters undoes the enemy's
+                   // capture of it.
+            auto claims = std::make_shared<Claims>(d, 0, human);
+            plan.captureGoal = [&d, human, claims](const game::Unit& unit) -> game::Structure* {
+                game::Structure* hq = StructureOf(d, game::kStructureHQ, human);
+                if (hq != nullptr && hq->GetCapturingTeam() != 0 && hq->GetCapturingTeam() != human &&
+                    game::HexDistance(unit.GetHexPos(), hq->GetHex()) < 8) {
+                    return hq;
+                }
+                return claims->For(unit);
+            };
+            plan.marchGoal = fight;
+            plan.wishes = Always({{game::kStructureBarracks, game::UT_ENGINEER}});
+            break;
+        }
+        default:  // Iron Gate: the enemy headquarters taken through the gap in the wall.
+            plan.captureGoal = enemyHq;
+            plan.marchGoal = fight;
+            plan.wishes = Always({{game::kStructureBarracks, game::UT_ENGINEER}});
+            break;
+    }
+    return plan;
+}
+
+// The player's days of the selected mission until it is won: the day it was won on, 0 when it was not won
+// within the days or the battle ended otherwise.
+int PlayToTheWin(ProgramDriver& d, int mission, int lastDay) {
+    const int human = d.CurrentSide();
+    const DayPlan plan = PlanFor(d, mission, human);
+    DayOrders done;
+    for (int day = 1; day <= lastDay; ++day) {
+        if (!d.WaitFor([&d] { return d.IsHumanTurn() || d.State() == game::kGameWon || d.State() == game::kGameLost; },
+                       60 * kSeconds)) {
+            return 0;
+        }
+        if (d.State() == game::kGameWon) return d.Day();
+        if (d.State() == game::kGameLost) return 0;
+        game::Team* team = CurrentTeam(d);
+        if (team == nullptr) return 0;
+        PlayDay(d, *team, human, plan, done);
+        // A tap that met a building of the side's own opened its shop, or one on a carrier its move choice:
+        // closed again, and a unit still selected let go, before the turn ends.
+        if (d.IsShown(ZoneId::kShop)) d.Click(ZoneId::kShop, game::kShopCancel);
+        if (d.IsShown(ZoneId::kMoveChoice)) Choose(d, game::kChoiceCancel);
+        if (game::Unit* selected = d.GetGame().GetSelectedUnit()) LetGo(d, *selected);
+        d.Frames(5);
+        std::printf("mission %d day %d (frame %d): bought %d moves %d attacks %d captures %d; enemy units %zu, "
+                    "cash %d\n",
+                    mission + 1, d.Day(), d.Frame(), done.bought, done.moves, done.attacks, done.captures,
+                    EnemyUnits(d, human).size(), team->GetCash());
+        std::fflush(stdout);
+        if (d.WaitFor([&d] { return d.State() == game::kGameWon; }, kSeconds)) return d.Day();
+        if (!BattleGoesOn(d)) continue;
+        if (!EndTurnAndWaitForComputer(d) && d.State() != game::kGameWon) return 0;
+    }
+    return d.WaitFor([&d] { return d.State() == game::kGameWon; }, kSeconds) ? d.Day() : 0;
+}
+
+// The medal a win after these days used earns: the survivor's gold, else gold within the first par span, silver
+// within the second, bronze within the third.
+int MedalFor(const game::CampaignMission& m, int used, bool survivor) {
+    if (survivor || used < m.pars[0]) return 1;
+    if (used < m.pars[0] + m.pars[1]) return 2;
+    return used < m.pars[0] + m.pars[1] + m.pars[2] ? 3 : 4;
+}
+
+// The selected mission played from the campaign map to its win screen and continued: won within its par days
+// for at least bronze. wonOn is the day it was won on (0 when it was not); the medal it earns by the par
+// spans is added to the report with the days used.
+void WinSelectedMission(ProgramDriver& d, game::Campaign& campaign, int mission, int& wonOn, int& medal,
+                        std::string& report) {
+    wonOn = 0;
+    ASSERT_EQ(campaign.GetSelectedMissionIndex(), mission);
+    const game::CampaignMission& m = campaign.GetMission(mission);
+    const int bronzeDays = m.pars[0] + m.pars[1] + m.pars[2];
+    PlaySelectedMission(d, false);
+    const int day = PlayToTheWin(d, mission, bronzeDays + 3);
+    const bool survivor = d.GetGame().GetLevel() != nullptr && d.GetGame().GetLevel()->GetMission().survivor;
+    ASSERT_GT(day, 0) << "mission " << mission + 1 << " was not won; day " << d.Day() << " state " << d.State();
+    ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kMissionWon); }, 20 * kSeconds));
+    d.DumpPng(Png("campaign_won_" + std::to_string(mission + 1)));
+    wonOn = day;
+    medal = MedalFor(m, day - 1, survivor);
+    char line[160];
+    std::snprintf(line, sizeof line, "mission %d: won on day %d, %d days used; par days %d, %d, %d; medal %d\n",
+                  mission + 1, day, day - 1, m.pars[0], m.pars[1], m.pars[2], medal);
+    report += line;
+    std::printf("%s", line);
+    std::fflush(stdout);
+    EXPECT_LE(medal, 3) << "mission " << mission + 1 << " won after its par days";
+    ASSERT_TRUE(d.Click(ZoneId::kMissionWon, game::kWinContinue));
+}
+
+// The driver of the campaign walks: the battles' game time passes in the frame timer's largest steps, and only
+// the pictures are shaded: the orders, the game and the audit need the draws, not their pixels.
+void SetUpForLongBattles(ProgramDriver& driver) {
+    driver.SetFrameNanoseconds(100'000'000);
+    driver.SetRasterisedFrameEvery(1 << 30);
+}
+
+TEST(CampaignWinsWalk, EveryMissionIsWonInOrderWithinItsParDaysAndTheCampaignEndsWithTheCredits) {
+    ProgramDriver driver;
+    SetUpForLongBattles(driver);
+    FrameAudit audit(driver);
+    std::string report;
+    const int code = driver.Run(
+        [&report](ProgramDriver& d) {
+            ASSERT_TRUE(OpenCampaignMap(d));
+            game::Campaign* campaign = TheCampaign(d);
+            ASSERT_NE(campaign, nullptr);
+            ASSERT_EQ(campaign->GetMissionCount(), kMissions);
+            ASSERT_EQ(d.GetGame().GetDifficulty(), kEasy);
+            for (int mission = 0; mission < kMissions; ++mission) {
+                int wonOn = 0;
+                int medal = 0;
+                WinSelectedMission(d, *campaign, mission, wonOn, medal, report);
+                if (wonOn == 0) return;
+                if (mission + 1 == kMissions) break;
+                ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kCampaignMap); }, 30 * kSeconds));
+                EXPECT_GE(campaign->GetHighestSelectable(), mission + 1) << "mission " << mission + 2 << " is locked";
+                EXPECT_EQ(campaign->GetSelectedMissionIndex(), mission + 1);
+                // The medal kept in the profile, read on the map with the mission's marker tapped.
+                ASSERT_TRUE(PickMission(d, mission)) << "the marker of mission " << mission + 1 << " cannot be tapped";
+                int stored = 0;
+                int margin = 0;
+                ASSERT_TRUE(campaign->GetStoredResult(stored, margin)) << "no medal stored for mission " << mission + 1;
+                EXPECT_EQ(stored, medal) << "mission " << mission + 1;
+                ASSERT_TRUE(PickMission(d, mission + 1));
+            }
+            ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kCredits); }, 30 * kSeconds))
+                << "no credits after the last mission; state " << d.State();
+            d.DumpPng(Png("campaign_end_credits"));
+            EXPECT_TRUE(campaign->IsCompleted(kEasy));
+        },
+        60 * 60 * 60 * 4);
+    EXPECT_EQ(code, 0);
+    audit.ExpectClean();
+    std::printf("%s", report.c_str());
+}
+
+// One mission on a fresh profile, chosen by setting the campaign map's selection to it (the missions before it
+// are not played), won through the game as in the walk above, and its medal kept in the profile.
+class CampaignMissionWalk : public ::testing::TestWithParam<int> {};
+
+TEST_P(CampaignMissionWalk, IsWonWithinItsParDaysAndItsMedalKept) {
+    const int mission = GetParam();
+    ProgramDriver driver;
+    SetUpForLongBattles(driver);
+    FrameAudit audit(driver);
+    std::string report;
+    const int code = driver.Run(
+        [&report, mission](ProgramDriver& d) {
+            ASSERT_TRUE(OpenCampaignMap(d));
+            game::Campaign* campaign = TheCampaign(d);
+            ASSERT_NE(campaign, nullptr);
+            ASSERT_EQ(d.GetGame().GetDifficulty(), kEasy);
+            campaign->SelectMission(mission);
+            int wonOn = 0;
+            int medal = 0;
+            WinSelectedMission(d, *campaign, mission, wonOn, medal, report);
+            if (wonOn == 0) return;
+            ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kCampaignMap); }, 30 * kSeconds));
+            campaign->SelectMission(mission);
+            int stored = 0;
+            int margin = 0;
+            ASSERT_TRUE(campaign->GetStoredResult(stored, margin)) << "no medal stored";
+            EXPECT_EQ(stored, medal);
+        },
+        60 * 60 * 60);
+    EXPECT_EQ(code, 0);
+    audit.ExpectClean();
+    std::printf("%s", report.c_str());
+}
+
+// The missions the orders of the walk win so far (numbered from 0). Hold Out (4) is won too, but on its own the
+// first move choice of the process falls on a scene whose right edge the picture check takes for the menu's
+// button, so it is left to the walk through the whole campaign.
+INSTANTIATE_TEST_SUITE_P(Missions, CampaignMissionWalk, ::testing::Values(0, 2, 3, 5),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Mission" + std::to_string(info.param + 1);
+                         });
+
+}  // namespace
+}  // namespace e2e
