@@ -207,6 +207,14 @@ const std::vector<Case>& SeededFaults() {
              EditMap(Entry(e, cq + "GameMap.Hex"), 4, 12, [](game::HexFileRecord& r) { r.objectClass = 0; });
          },
          cq + "GameMap.Hex", "", "side 1 has no refinery"},
+        {"a map picker's text naming a building type the map lacks",
+         [](Entries& e) {
+             Replace(Entry(e, cq + "details.TXT"), "on open farmland.", "on open farmland, each with its airport.");
+         },
+         cq + "details.TXT", "", "names an airport, but the map has none"},
+        {"a map picker's title naming a building type the map lacks",
+         [](Entries& e) { Replace(Entry(e, cq + "details.TXT"), "Close Quarters\n", "Silo Quarters\n"); },
+         cq + "details.TXT", "", "names a silo, but the map has none"},
         {"a blank after a comma in a REACHTILE value",
          [](Entries& e) { Replace(Entry(e, m1 + "Mission.TXT"), "WLC_REACHTILE_ANY,", "WLC_REACHTILE_ANY, "); },
          m1 + "Mission.TXT", "line 3", "a blank after a comma"},
