@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -159,6 +160,31 @@ TEST(DataCheck, TheShippedSetPasses) {
     ASSERT_FALSE(Shipped().empty());
     const auto faults = Check(Shipped());
     EXPECT_TRUE(faults.empty()) << Describe(faults);
+}
+
+// The menus' panel is a rounded rectangle (radius 24) filling the 960 by 640 top-left region of its sheet:
+// nothing the sheet holds there, the gold band along its top included, shows outside its corners.
+TEST(ShippedArt, ThePanelShowsNothingOutsideItsRoundedCorners) {
+    const auto entry = std::find_if(Shipped().begin(), Shipped().end(), [](const auto& e) {
+        return datacheck::Upper(e.first) == "GUI/ZOOMER.PNG";
+    });
+    ASSERT_NE(entry, Shipped().end());
+    const std::string& png = entry->second;
+    engine::DecodedPng image = engine::DecodePng(reinterpret_cast<const std::uint8_t*>(png.data()), png.size());
+    ASSERT_NE(image.pixels, nullptr);
+    constexpr int kWidth = 960, kHeight = 640, kRadius = 24;
+    std::string shown;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            // The centre of the corner's circle nearest the pixel; pixels wholly beyond its radius are outside.
+            const double cx = x < kRadius ? kRadius : x >= kWidth - kRadius ? kWidth - kRadius : x + 0.5;
+            const double cy = y < kRadius ? kRadius : y >= kHeight - kRadius ? kHeight - kRadius : y + 0.5;
+            if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) <= kRadius + 1.0) continue;
+            const std::uint8_t alpha = image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 4 + 3];
+            if (alpha != 0 && shown.size() < 200) shown += "(" + std::to_string(x) + ", " + std::to_string(y) + ") ";
+        }
+    }
+    EXPECT_TRUE(shown.empty()) << "visible outside the corners: " << shown;
 }
 
 const std::string cq = "Campaigns/Skirmish/CloseQuarters/";
