@@ -187,6 +187,31 @@ TEST(ShippedArt, ThePanelShowsNothingOutsideItsRoundedCorners) {
     EXPECT_TRUE(shown.empty()) << "visible outside the corners: " << shown;
 }
 
+// The HUD greys its undo button by drawing the undo icon (button icon 15) white at a quarter alpha. Over
+// snow, near white, the arrow must still show: some of its pixels darken the snow by a tenth at least.
+TEST(ShippedArt, TheGreyedUndoArrowShowsOverSnow) {
+    const auto entry = std::find_if(Shipped().begin(), Shipped().end(), [](const auto& e) {
+        return datacheck::Upper(e.first) == "GUI/BUTTONBITS.PNG";
+    });
+    ASSERT_NE(entry, Shipped().end());
+    const std::string& png = entry->second;
+    engine::DecodedPng image = engine::DecodePng(reinterpret_cast<const std::uint8_t*>(png.data()), png.size());
+    ASSERT_NE(image.pixels, nullptr);
+    constexpr int kX = 70, kY = 424, kSize = 70;  // button icon 15: column 1 of the second row of 14
+    constexpr double kSnow = 0.95, kGreyAlpha = 0x40 / 255.0;
+    int shown = 0;
+    for (int y = kY; y < kY + kSize; ++y) {
+        for (int x = kX; x < kX + kSize; ++x) {
+            const std::uint8_t* p = image.pixels.get() + (static_cast<std::size_t>(y) * image.width + x) * 4;
+            const double alpha = p[3] / 255.0 * kGreyAlpha;
+            const double grey = (0.0722 * p[0] + 0.7152 * p[1] + 0.2126 * p[2]) / 255.0;  // blue, green, red
+            const double seen = kSnow * (1.0 - alpha) + grey * alpha;
+            if (kSnow - seen >= 0.1 * kSnow) ++shown;
+        }
+    }
+    EXPECT_GE(shown, 100) << "pixels of the greyed arrow seen over snow";
+}
+
 const std::string cq = "Campaigns/Skirmish/CloseQuarters/";
 const std::string m1 = "Campaigns/standard/Mission01/";
 const std::string m2 = "Campaigns/standard/Mission02/";
