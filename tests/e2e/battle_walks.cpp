@@ -101,6 +101,8 @@ bool WaitForComputer(ProgramDriver& d, int human) {
     // The player speeds the computer's turn up with the fast-forward button once it shows.
     if (d.WaitFor([&d] { return d.IsShown(ZoneId::kTurnButton) && d.IsEnabled(ZoneId::kTurnButton, game::kHudFastForward); },
                   10 * kSeconds)) {
+        d.Frames(20);  // the turn buttons slid in
+        d.DumpPng(Png("computer_turn"));
         d.Click(ZoneId::kTurnButton, game::kHudFastForward);
     }
     return d.WaitFor([&] { return d.IsHumanTurn() && d.CurrentSide() == human; }, 240 * kSeconds);

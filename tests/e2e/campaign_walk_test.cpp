@@ -15,6 +15,7 @@
 #include "engine/render/render_target.h"
 #include "game/core/campaign.h"
 #include "game/core/game.h"
+#include "game/level/camera_controller.h"
 #include "game/screens/campaign_zones.h"
 #include "game/screens/hud_zones.h"
 #include "game/screens/main_menu_zones.h"
@@ -101,6 +102,14 @@ TEST(CampaignWalk, TheFirstMissionIsWonItsMedalKeptTheNextUnlockedAndASlowerWinK
             ASSERT_EQ(campaign->GetHighestSelectable(), 0) << "a fresh profile has only the first mission open";
             PlaySelectedMission(d, true);
             ExpectGoldWithThreeDaysLeft(d);
+            // The goal at the road's end, beside the mill the briefing names.
+            const float zoom = d.GetGame().GetCameraController()->GetZoom();
+            d.Wheel(4);
+            ASSERT_TRUE(BringOnScreen(d, kFirstMissionGoal));
+            d.Frames(30);
+            d.DumpPng(Png("campaign_mission_goal"));
+            d.Wheel(-4);
+            EXPECT_NEAR(d.GetGame().GetCameraController()->GetZoom(), zoom, 1e-3f);
 
             const int wonOn = MarchToTheGoal(d, 0);
             ASSERT_GT(wonOn, 0) << "the mission was not won; day " << d.Day() << " state " << d.State();

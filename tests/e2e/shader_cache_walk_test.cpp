@@ -90,6 +90,11 @@ void StartASnowySkirmish(ProgramDriver& d) {
     d.Frames(30);
     EXPECT_GE(before, 0) << "the battle has no snow";
     EXPECT_GT(snowSteps(), before) << "the snow does not fall: the weather is off";
+    // The HUD over the snow, nothing moved yet: the undo button greyed.
+    if (d.WaitFor([&d] { return d.IsHumanTurn(); }, 30 * kSeconds)) {
+        d.Frames(30);
+        d.DumpPng(Png("skirmish_snow"));
+    }
 }
 
 TEST(ShaderCacheWalk, ASecondStartCompilesNoShader) {

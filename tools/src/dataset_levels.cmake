@@ -21,8 +21,9 @@ foreach(_folder IN LISTS DATASET_LEVELS)
 endforeach()
 if(DATASET_LEVELS)
   dataset_stage(ENTRIES ${_level_entries}
-    COMMANDS $<TARGET_FILE:modelgen> levels build "${DATASET_STAGING}" "${DATASET_SOURCE}/Art/palette.txt" ${DATASET_LEVELS}
-    DEPENDS ${_level_maps} "${DATASET_SOURCE}/Art/palette.txt" modelgen)
+    COMMANDS $<TARGET_FILE:modelgen> levels build "${DATASET_STAGING}" "${DATASET_SOURCE}/Art/palette.txt"
+             --landmarks "${DATASET_SOURCE}/Art/landmarks.txt" ${DATASET_LEVELS}
+    DEPENDS ${_level_maps} "${DATASET_SOURCE}/Art/palette.txt" "${DATASET_SOURCE}/Art/landmarks.txt" modelgen)
 endif()
 
 # Every level of the built archive: picks land where units stand, clicks from above give the hex aimed at,

@@ -78,6 +78,7 @@ int TitledZone::Draw(bool afterControls) {
         const float t = services.ClockSeconds() - openStart_;
         if (t >= kZoomSeconds) {
             state_ = kZoneOpen;
+            zooming_ = false;
             window->SetRect({width / 2 - kBaseWidth / 2, height / 2 - kBaseHeight / 2, kBaseWidth, kBaseHeight});
         } else {
             const float angle = std::max(t, 0.0f) / kZoomSeconds * std::numbers::pi_v<float> * 0.5f;
@@ -112,6 +113,7 @@ void OpenZone(TitledZone& zone, int type, int originX, int originY) {
     zone.type_ = type;
     zone.origin_ = {static_cast<float>(originX), static_cast<float>(originY)};
     zone.state_ = kZoneOpening;
+    zone.zooming_ = true;
     zone.openStart_ = zone.Services().ClockSeconds();
     zone.timeOpen_ = 0.0f;
     zone.Services().PlayUiSound(kUiZoomOpen);
@@ -165,7 +167,9 @@ int ZoneWindowProc(ZoneWindow& window, int event, int a, int b, const engine::In
     switch (event) {
         case engine::kEventShown: return zone->OnShow(a != 0);
         case engine::kEventDrawDialog: return zone->Draw(false);
-        case engine::kEventDrawControl: return zone->DrawControl(a, rect != nullptr ? *rect : engine::IntRect{});
+        case engine::kEventDrawControl:
+            if (zone->HidesControls()) return 1;
+            return zone->DrawControl(a, rect != nullptr ? *rect : engine::IntRect{});
         case engine::kEventTooltip: return 1;
         case engine::kEventFocus: return zone->OnFocusChanged(a);
         case engine::kEventAfterDraw: return zone->Draw(true);

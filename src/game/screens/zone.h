@@ -43,6 +43,8 @@ public:
     virtual int OnKey(int /*code*/) { return 0; }
     // rect is the control's screen rectangle; non-zero: the zone drew the control.
     virtual int DrawControl(int /*controlId*/, const engine::IntRect& /*rect*/) { return 0; }
+    // True while the controls are not to be seen at all (a zone zooming open): they are not drawn.
+    virtual bool HidesControls() const { return false; }
     virtual int OnListSelect(int /*controlId*/, int /*value*/) { return 0; }
 
     // Makes the window with an empty title at the rectangle; false when the engine has no free dialog slot.
@@ -88,6 +90,9 @@ public:
     bool IsFullyOpen() const { return state_ == kZoneOpen; }
     // The opening enlargement of the buttons: (1 - time open / 0.2) x 16 while younger than 0.2 s, else 0.
     int OpeningGrow() const;
+    // While the zone zooms open its controls, laid out for the full panel, would stand far outside the small
+    // growing panel, which covers only its own rectangle: they are not drawn until the zoom ends.
+    bool HidesControls() const override { return zooming_; }
 
 private:
     friend void OpenZone(TitledZone& zone, int type, int originX, int originY);
@@ -98,6 +103,7 @@ private:
     int state_ = kZoneOpening;
     engine::Vec2 origin_{0.0f, 0.0f};
     float timeOpen_ = 0.0f;
+    bool zooming_ = false;  // opened and not yet at full size
 };
 
 // Sets the type and origin, starts the zoom now, plays the zoom sound and shows the window.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/gui/dialog.h"
@@ -80,6 +81,29 @@ TEST_F(ScreenTest, ThePanelCoversTheControlsWhileZoomingAndTheTitleShowsOnceOpen
     EXPECT_EQ(recorder.log[2].x, 480);
     EXPECT_EQ(recorder.log[2].y, 320 - 276);
     EXPECT_EQ(recorder.log[2].alignment, game::kAlignCentre);
+}
+
+// Drawn by the engine as every frame draws it: while the zone zooms open its buttons, placed for the full
+// panel, are not drawn at all (neither by the zone nor as the engine's own); from the frame the zoom ends they are.
+TEST_F(ScreenTest, NoControlIsDrawnWhileTheZoneZoomsOpen) {
+    ui.art[game::kArtZoomer] = loader.Load("GUI/Zoomer");
+    RecordingZone zone(ui);
+    OpenZone(zone, 8, 900, 600);
+    for (double step : {0.0, 0.05, 0.1}) {
+        clock.Step(step);
+        zone.calls.clear();
+        recorder.Clear();
+        ASSERT_TRUE(zone.GetWindow()->Draw(recorder));
+        ASSERT_EQ(zone.GetState(), game::kZoneOpening);
+        EXPECT_EQ(std::count(zone.calls.begin(), zone.calls.end(), "DrawControl(40, 0)"), 0) << "at " << step;
+        // Only the growing panel, on both passes: nothing of the engine's own button.
+        EXPECT_EQ(recorder.log.size(), recorder.Of("image:GUI/Zoomer").size()) << "at " << step;
+    }
+    clock.Step(0.1);
+    zone.calls.clear();
+    ASSERT_TRUE(zone.GetWindow()->Draw(recorder));
+    EXPECT_TRUE(zone.IsFullyOpen());
+    EXPECT_EQ(std::count(zone.calls.begin(), zone.calls.end(), "DrawControl(40, 0)"), 1);
 }
 
 TEST_F(ScreenTest, TimeOpenCountsOnceAFrameAndDrivesTheOpeningGrow) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -161,6 +162,56 @@ TEST(DataCheck, TheShippedSetPasses) {
     EXPECT_TRUE(faults.empty()) << Describe(faults);
 }
 
+// The menus' panel is a rounded rectangle (radius 24) filling the 960 by 640 top-left region of its sheet:
+// nothing the sheet holds there, the gold band along its top included, shows outside its corners.
+TEST(ShippedArt, ThePanelShowsNothingOutsideItsRoundedCorners) {
+    const auto entry = std::find_if(Shipped().begin(), Shipped().end(), [](const auto& e) {
+        return datacheck::Upper(e.first) == "GUI/ZOOMER.PNG";
+    });
+    ASSERT_NE(entry, Shipped().end());
+    const std::string& png = entry->second;
+    engine::DecodedPng image = engine::DecodePng(reinterpret_cast<const std::uint8_t*>(png.data()), png.size());
+    ASSERT_NE(image.pixels, nullptr);
+    constexpr int kWidth = 960, kHeight = 640, kRadius = 24;
+    std::string shown;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            // The centre of the corner's circle nearest the pixel; pixels wholly beyond its radius are outside.
+            const double cx = x < kRadius ? kRadius : x >= kWidth - kRadius ? kWidth - kRadius : x + 0.5;
+            const double cy = y < kRadius ? kRadius : y >= kHeight - kRadius ? kHeight - kRadius : y + 0.5;
+            if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) <= kRadius + 1.0) continue;
+            const std::uint8_t alpha = image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 4 + 3];
+            if (alpha != 0 && shown.size() < 200) shown += "(" + std::to_string(x) + ", " + std::to_string(y) + ") ";
+        }
+    }
+    EXPECT_TRUE(shown.empty()) << "visible outside the corners: " << shown;
+}
+
+// The HUD greys its undo button by drawing the undo icon (button icon 15) white at a quarter alpha. Over
+// snow, near white, the arrow must still show: some of its pixels darken the snow by a tenth at least.
+TEST(ShippedArt, TheGreyedUndoArrowShowsOverSnow) {
+    const auto entry = std::find_if(Shipped().begin(), Shipped().end(), [](const auto& e) {
+        return datacheck::Upper(e.first) == "GUI/BUTTONBITS.PNG";
+    });
+    ASSERT_NE(entry, Shipped().end());
+    const std::string& png = entry->second;
+    engine::DecodedPng image = engine::DecodePng(reinterpret_cast<const std::uint8_t*>(png.data()), png.size());
+    ASSERT_NE(image.pixels, nullptr);
+    constexpr int kX = 70, kY = 424, kSize = 70;  // button icon 15: column 1 of the second row of 14
+    constexpr double kSnow = 0.95, kGreyAlpha = 0x40 / 255.0;
+    int shown = 0;
+    for (int y = kY; y < kY + kSize; ++y) {
+        for (int x = kX; x < kX + kSize; ++x) {
+            const std::uint8_t* p = image.pixels.get() + (static_cast<std::size_t>(y) * image.width + x) * 4;
+            const double alpha = p[3] / 255.0 * kGreyAlpha;
+            const double grey = (0.0722 * p[0] + 0.7152 * p[1] + 0.2126 * p[2]) / 255.0;  // blue, green, red
+            const double seen = kSnow * (1.0 - alpha) + grey * alpha;
+            if (kSnow - seen >= 0.1 * kSnow) ++shown;
+        }
+    }
+    EXPECT_GE(shown, 100) << "pixels of the greyed arrow seen over snow";
+}
+
 const std::string cq = "Campaigns/Skirmish/CloseQuarters/";
 const std::string m1 = "Campaigns/standard/Mission01/";
 const std::string m2 = "Campaigns/standard/Mission02/";
@@ -208,6 +259,14 @@ const std::vector<Case>& SeededFaults() {
              EditMap(Entry(e, cq + "GameMap.Hex"), 4, 12, [](game::HexFileRecord& r) { r.objectClass = 0; });
          },
          cq + "GameMap.Hex", "", "side 1 has no refinery"},
+        {"a map picker's text naming a building type the map lacks",
+         [](Entries& e) {
+             Replace(Entry(e, cq + "details.TXT"), "on open farmland.", "on open farmland, each with its airport.");
+         },
+         cq + "details.TXT", "", "names an airport, but the map has none"},
+        {"a map picker's title naming a building type the map lacks",
+         [](Entries& e) { Replace(Entry(e, cq + "details.TXT"), "Close Quarters\n", "Silo Quarters\n"); },
+         cq + "details.TXT", "", "names a silo, but the map has none"},
         {"a blank after a comma in a REACHTILE value",
          [](Entries& e) { Replace(Entry(e, m1 + "Mission.TXT"), "WLC_REACHTILE_ANY,", "WLC_REACHTILE_ANY, "); },
          m1 + "Mission.TXT", "line 3", "a blank after a comma"},

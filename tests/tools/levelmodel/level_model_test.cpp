@@ -250,6 +250,91 @@ TEST(LevelMesh, SceneryStandsOnObstaclesAndStopsAt128) {
     }
 }
 
+// A mill on a tall obstacle at the end of a road (A1 and B0 are road, the mill stands on B1, 1.6 high), and
+// the same obstacle without the landmark.
+TEST(LevelMesh, AMillStandsOnItsObstacleWithItsSailsTowardsTheRoad) {
+    const std::string source = "grid 3 3\nL0 L0 L0\nL0 L0 L0\nL0 L0 L0\noverlay A1\noverlay B0\nfeature B1 1\nheight B1 1.6\n";
+    game::HexMap map = LoadSource(source);
+    const HexCoord mill = Label("B1");
+    LevelMesh plain, landmark;
+    BuildLevelMesh(map, kFolder, plain);
+    BuildLevelMesh(map, kFolder, landmark, {{mill, "mill"}});
+
+    // Without the landmark the obstacle is a thicket with its tree; with it, a tower and its roof, no tree.
+    ASSERT_FALSE(Down(plain.features, mill).empty());
+    EXPECT_EQ(Down(plain.features, mill).front().material, SurfaceMaterial(kFolder, Surface::kForest, false));
+    EXPECT_EQ(plain.scenery.size(), 1u);
+    EXPECT_TRUE(landmark.scenery.empty());
+    // The roof's top stands at the tile height, near the centre and at the centre itself, where picks aim.
+    engine::Vec3 above = Centre(mill);
+    above.y = 10.0f;
+    std::vector<Hit> atCentre = Cast(landmark.features, above, {0, -1, 0});
+    for (Hit& h : atCentre) h.t = 10.0f - h.t;
+    for (const std::vector<Hit>& roof : {Down(landmark.features, mill), atCentre}) {
+        ASSERT_FALSE(roof.empty());
+        EXPECT_NEAR(roof.front().t, 1.6f, 1e-4f);
+        EXPECT_EQ(roof.front().material, SurfaceMaterial(kFolder, Surface::kRock, false));
+    }
+
+    // Looking from each neighbour at the middle of the tower: from the first road neighbour the sails stand
+    // before the tower's sandstone; from a field neighbour only the sandstone.
+    int firstRoad = -1;
+    for (int d = 0; d < game::kDirectionCount && firstRoad < 0; ++d) {
+        HexCoord next;
+        if (game::HexNeighbour(mill, d, next) && map.GetTile(next).overlay != 0) firstRoad = d;
+    }
+    ASSERT_GE(firstRoad, 0);
+    for (int d = 0; d < game::kDirectionCount; ++d) {
+        HexCoord next;
+        if (!game::HexNeighbour(mill, d, next) || !game::IsValidHex(next)) continue;
+        engine::Vec3 o = Centre(next);
+        o.y = 1.15f;  // the hub's height, below the eaves
+        const engine::Vec3 to = Centre(mill);
+        const std::vector<Hit> hits = Cast(landmark.features, o, {to.x - o.x, 0.0f, to.z - o.z});
+        ASSERT_FALSE(hits.empty()) << "from direction " << d;
+        EXPECT_GT(hits.front().t, 0.5f) << "everything stands inside the tile";
+        EXPECT_EQ(hits.front().material,
+                  SurfaceMaterial(kFolder, d == firstRoad ? Surface::kWall : Surface::kShore, false))
+            << "from direction " << d;
+    }
+    for (const mdlbuild::AuthorMesh* mesh : {&landmark.terrain, &landmark.features}) {
+        for (const mdlbuild::AuthorVertex& v : mesh->vertices) {
+            const engine::Vec3 c = Centre(mill);
+            if (v.position.y > 0.01f) EXPECT_LT(std::hypot(v.position.x - c.x, v.position.z - c.z), 0.5f);
+        }
+    }
+}
+
+TEST(LevelMesh, LandmarkListsReadAndNameTheirFaultyLine) {
+    std::vector<std::pair<std::string, Landmark>> list;
+    std::string error;
+    ASSERT_TRUE(ParseLandmarks("# comment\n\nCampaigns/A G16 mill  # why\nLevels/B AB3 mill\n", list, error)) << error;
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].first, "Campaigns/A");
+    EXPECT_EQ(list[0].second.hex, MakeHexCoord(16, 6));
+    EXPECT_EQ(list[1].second.hex, MakeHexCoord(3, 27));
+    EXPECT_EQ(list[1].second.kind, "mill");
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case faults[] = {
+        {"Campaigns/A G16\n", "line 1: expected"},
+        {"\nCampaigns/A G16 mill extra\n", "line 2: expected"},
+        {"Campaigns/A 16G mill\n", "line 1: expected"},
+        {"Campaigns/A G16 castle\n", "line 1: no landmark of kind \"castle\""},
+    };
+    for (const Case& c : faults) {
+        EXPECT_FALSE(ParseLandmarks(c.text, list, error)) << c.text;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " -> " << error;
+    }
+    // Only obstacles off the roads carry a landmark.
+    game::HexMap map = LoadSource("grid 3 1\nL0 L0 L0\nfeature A0 1\nfeature A1 2\nfeature A2 3\n");
+    EXPECT_TRUE(CarriesLandmark(map.GetTile(Label("A0"))));
+    EXPECT_FALSE(CarriesLandmark(map.GetTile(Label("A1"))));
+    EXPECT_TRUE(CarriesLandmark(map.GetTile(Label("A2"))));
+}
+
 TEST(LevelArt, EverySceneryShapeBuildsAndKindsOutsideTheListDoNot) {
     for (const std::string& name : SceneryNames()) {
         mdlbuild::AuthorMesh mesh;

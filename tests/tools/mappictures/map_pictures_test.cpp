@@ -39,7 +39,8 @@ std::vector<std::string> Chunks(const std::vector<std::uint8_t>& png) {
 }
 
 TEST(MapPictures, ThumbnailShowsTerrainAndTheTeamColoursOnEveryHexOfTheHeadquarters) {
-    // A small field: water on the left column, headquarters of blue and green, a blue unit start.
+    // A small field: water on the left column, headquarters of sides 1 and 2, a start of each side. Side 2 is
+    // the computer's in a skirmish, which draws it in the enemy's red, so the picker shows it so too.
     std::string source = "weather 2\ngrid 9 7\n";
     for (int row = 0; row < 7; ++row) {
         for (int column = 0; column < 9; ++column) {
@@ -48,7 +49,7 @@ TEST(MapPictures, ThumbnailShowsTerrainAndTheTeamColoursOnEveryHexOfTheHeadquart
         }
         source += "\n";
     }
-    source += "structure B3 6 owner 1\nstructure C5 6 owner 2 mirrored\nunit E2 2 owner 1\n";
+    source += "structure B3 6 owner 1\nstructure C5 6 owner 2 mirrored\nunit E2 2 owner 1\nunit F6 2 owner 2\n";
     game::HexFileImage image;
     std::string error;
     ASSERT_TRUE(game::ParseHexMapSource(source, image, error)) << error;
@@ -70,9 +71,10 @@ TEST(MapPictures, ThumbnailShowsTerrainAndTheTeamColoursOnEveryHexOfTheHeadquart
         EXPECT_EQ(pixelAt(hex), game::GetTeamColour(game::kTeamBlue)) << hex.column << "," << hex.row;
     }
     for (game::HexCoord hex : game::StructureFootprint(game::MakeHexCoord(5, 2), game::kStructureHQ, true)) {
-        EXPECT_EQ(pixelAt(hex), game::GetTeamColour(game::kTeamGreen)) << hex.column << "," << hex.row;
+        EXPECT_EQ(pixelAt(hex), game::GetTeamColour(game::kTeamEnemy)) << hex.column << "," << hex.row;
     }
     EXPECT_EQ(pixelAt(game::MakeHexCoord(2, 4)), game::GetTeamColour(game::kTeamBlue));
+    EXPECT_EQ(pixelAt(game::MakeHexCoord(6, 5)), game::GetTeamColour(game::kTeamEnemy));
     EXPECT_EQ(pixelAt(game::MakeHexCoord(0, 3)), 0xFF0000A0u);  // water
     EXPECT_EQ(pixelAt(game::MakeHexCoord(7, 4)), 0xFF00A000u);  // land
     EXPECT_EQ(picture.At(415, 239), 0xFF000000u);  // the cut keeps the background

@@ -2,6 +2,8 @@
 // turn, gives both sides what a battle needs, and lets each side's engineers reach what they must capture.
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <string>
 #include <deque>
 #include <set>
 #include <tuple>
@@ -137,6 +139,42 @@ struct Placed {
     HexFileRecord record;
 };
 
+// The words by which the map picker's texts name a structure type: a word that starts with one of them names it.
+struct StructureWord {
+    const char* word;  // lower case
+    const char* name;  // with its article
+    int type;
+};
+constexpr StructureWord kStructureWords[] = {
+    {"build pad", "a build pad", game::kStructureBuildPad},  {"factor", "a factory", game::kStructureFactory},
+    {"airport", "an airport", game::kStructureAirport},       {"airfield", "an airport", game::kStructureAirport},
+    {"dockyard", "a dockyard", game::kStructureDockyard},    {"shipyard", "a dockyard", game::kStructureDockyard},
+    {"harbo", "a dockyard", game::kStructureDockyard},       {"barracks", "a barracks", game::kStructureBarracks},
+    {"hq", "an HQ", game::kStructureHQ},                      {"headquarters", "an HQ", game::kStructureHQ},
+    {"repair", "a repair station", game::kStructureRepairS}, {"refiner", "a refinery", game::kStructureRefinery},
+    {"radio", "a radio mast", game::kStructureRadio},        {"silo", "a silo", game::kStructureSilo},
+    {"supply", "a supply shed", game::kStructureSupplyShed},
+};
+
+// The structure types a text names, each once, in the order of kStructureWords.
+std::vector<const StructureWord*> NamedStructures(const std::string& text) {
+    std::string lower = text;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const auto isLetter = [](char c) { return c >= 'a' && c <= 'z'; };
+    std::vector<const StructureWord*> out;
+    std::set<int> seen;
+    for (const StructureWord& entry : kStructureWords) {
+        for (std::size_t at = lower.find(entry.word); at != std::string::npos; at = lower.find(entry.word, at + 1)) {
+            if (at > 0 && isLetter(lower[at - 1])) continue;
+            const std::size_t end = at + std::char_traits<char>::length(entry.word);
+            if (entry.type == game::kStructureHQ && end < lower.size() && isLetter(lower[end])) continue;
+            if (seen.insert(entry.type).second) out.push_back(&entry);
+            break;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 void DataCheck::CheckSkirmishMaps() {
@@ -190,14 +228,19 @@ void DataCheck::CheckMap(HeadlessGame& headless, const std::string& folder) {
 
     // The map picker's files.
     const std::string detailsName = folder + "/details.TXT";
+    std::string pickerText;  // the title and the description the map picker shows
     int usedTiles = 0;
     for (const HexFileRecord& record : image.records) usedTiles += record.terrain != game::kTerrainNone ? 1 : 0;
     if (const std::vector<std::uint8_t>* details = Find(detailsName)) {
         engine::ScriptReader text;
         text.LoadFromImage(details->data(), details->size(), "details");
         int size = -1;
-        if (text.FindKeyword("NAMES", true) != 1 || text.ReadLine().Length() == 0 || text.ReadLine().Length() == 0 ||
-            text.ReadInt(size) != 1) {
+        const auto readText = [&] {
+            const engine::WideString line = text.ReadLine();
+            pickerText += std::string(line.GetNarrow()) + "\n";
+            return line.Length() != 0;
+        };
+        if (text.FindKeyword("NAMES", true) != 1 || !readText() || !readText() || text.ReadInt(size) != 1) {
             Fault(detailsName, "", "needs [NAMES] with a title, a subtitle and a size class");
         } else if (size != (usedTiles <= 300 ? 0 : usedTiles <= 800 ? 1 : 2)) {
             Fault(detailsName, "", "size class " + std::to_string(size) + " does not fit " + std::to_string(usedTiles) +
@@ -262,6 +305,12 @@ void DataCheck::CheckMap(HeadlessGame& headless, const std::string& folder) {
         }
     }
     if (!neutrals) Fault(mapName, "", "no neutral structure stands between the sides");
+    // The picker's texts promise only buildings the map holds.
+    for (const StructureWord* named : NamedStructures(pickerText)) {
+        const bool held = std::any_of(structures.begin(), structures.end(),
+                                      [&](const Placed& p) { return p.record.objectType == named->type; });
+        if (!held) Fault(detailsName, "", std::string("the map picker's text names ") + named->name + ", but the map has none");
+    }
 
     // Engineers from each barracks pad reach every neutral structure and the enemy HQ, unless the side can
     // cross by sea or air.

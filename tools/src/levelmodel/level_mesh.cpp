@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <sstream>
 #include <tuple>
 
 #include "game/battle/battle_types.h"
 #include "game/battle/hex_coord.h"
 #include "game/battle/hex_map.h"
+#include "game/battle/hex_tile.h"
 
 namespace levelmodel {
 namespace {
@@ -132,9 +134,10 @@ std::vector<engine::Vec3> HexPolygon(const engine::Vec3& centre, float radius, f
 
 class LevelBuilder {
 public:
-    LevelBuilder(game::HexMap& map, const std::string& folder, LevelMesh& out)
+    LevelBuilder(game::HexMap& map, const std::string& folder, LevelMesh& out, const std::vector<Landmark>& landmarks)
         : map_(map),
           out_(out),
+          landmarks_(landmarks),
           sink_(out.terrain, FrameOf(map)),
           features_(out.features, FrameOf(map)),
           snow_(map.GetWeatherType() == 3) {
@@ -255,6 +258,12 @@ private:
     void AddFeature(game::HexCoord hex, const game::HexTile& tile, const engine::Vec3& centre) {
         const float base = static_cast<float>(tile.level) * 0.25f;
         const std::uint32_t h = TileHash(hex.column, hex.row);
+        const auto landmark = std::find_if(landmarks_.begin(), landmarks_.end(),
+                                           [&](const Landmark& l) { return l.hex == hex; });
+        if (landmark != landmarks_.end() && CarriesLandmark(tile)) {
+            AddMill(hex, tile, centre, base);
+            return;
+        }
         switch (tile.objectType) {
             case 1: {  // a tall obstacle: a thicket up to the tile height, its trees as scenery
                 const float top = std::max(tile.height, base);
@@ -305,6 +314,54 @@ private:
         }
     }
 
+    // A round tower of pale sandstone with a stepped dark roof, its sails on the side that faces a road (the
+    // first road neighbour, else direction 0). The roof's top at the centre stands at the tile height;
+    // everything stays inside the tile.
+    void AddMill(game::HexCoord hex, const game::HexTile& tile, const engine::Vec3& centre, float base) {
+        const float top = std::max(tile.height, base + kMinWallHeight);
+        const float eaves = top - 0.3f;
+        const std::string& stone = Material(Surface::kShore);
+        features_.Prism(RoundPolygon(centre, 0.26f), base, eaves, stone, stone);
+        features_.Prism(RoundPolygon(centre, 0.2f), eaves, eaves + 0.15f, Material(Surface::kRock), Material(Surface::kCliff));
+        features_.Prism(RoundPolygon(centre, 0.11f), eaves + 0.15f, top, Material(Surface::kRock), Material(Surface::kCliff));
+
+        int facing = 0;
+        for (int d = 0; d < game::kDirectionCount; ++d) {
+            game::HexCoord next;
+            if (game::HexNeighbour(hex, d, next) && map_.GetTile(next).overlay != 0) {
+                facing = d;
+                break;
+            }
+        }
+        const engine::Vec3 u = DirectionVector(facing);
+        const engine::Vec3 p{-u.z, 0.0f, u.x};
+        const engine::Vec3 hub{centre.x + u.x * 0.31f, 0.0f, centre.z + u.z * 0.31f};
+        const float hubY = eaves - 0.12f;
+        const std::string& sail = Material(Surface::kWall);
+        const auto slab = [&](float along, float across) {
+            return std::vector<engine::Vec3>{
+                {hub.x - u.x * along - p.x * across, 0.0f, hub.z - u.z * along - p.z * across},
+                {hub.x + u.x * along - p.x * across, 0.0f, hub.z + u.z * along - p.z * across},
+                {hub.x + u.x * along + p.x * across, 0.0f, hub.z + u.z * along + p.z * across},
+                {hub.x - u.x * along + p.x * across, 0.0f, hub.z - u.z * along + p.z * across},
+            };
+        };
+        features_.Prism(slab(0.03f, 0.05f), hubY - 0.34f, hubY + 0.34f, sail, sail);  // the upright pair
+        features_.Prism(slab(0.02f, 0.34f), hubY - 0.05f, hubY + 0.05f, sail, sail);  // the crosswise pair
+    }
+
+    // An eleven-sided polygon about the centre, counter-clockwise seen from above. With an odd number of
+    // corners no diagonal of the cap's fan runs through the centre, where picks aim.
+    static std::vector<engine::Vec3> RoundPolygon(const engine::Vec3& centre, float radius) {
+        constexpr int kCorners = 11;
+        std::vector<engine::Vec3> polygon;
+        for (int k = 0; k < kCorners; ++k) {
+            const float a = static_cast<float>(k) * (2.0f * kPi / kCorners);
+            polygon.push_back({centre.x + radius * std::cos(a), 0.0f, centre.z + radius * std::sin(a)});
+        }
+        return polygon;
+    }
+
     bool NearWater(game::HexCoord hex) const {
         for (int d = 0; d < game::kDirectionCount; ++d) {
             game::HexCoord next;
@@ -333,6 +390,7 @@ private:
 
     game::HexMap& map_;
     LevelMesh& out_;
+    const std::vector<Landmark>& landmarks_;
     MeshSink sink_;
     MeshSink features_;
     bool snow_;
@@ -406,9 +464,42 @@ MapFrame FrameOf(const game::HexMap& map) {
     return frame;
 }
 
-void BuildLevelMesh(game::HexMap& map, const std::string& folder, LevelMesh& out) {
+const std::vector<std::string>& LandmarkKinds() {
+    static const std::vector<std::string> kinds = {"mill"};
+    return kinds;
+}
+
+bool ParseLandmarks(const std::string& text, std::vector<std::pair<std::string, Landmark>>& out, std::string& error) {
+    out.clear();
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        line = line.substr(0, line.find('#'));
+        std::istringstream words(line);
+        std::string folder, tile, kind, extra;
+        if (!(words >> folder)) continue;
+        Landmark landmark;
+        if (!(words >> tile >> kind) || (words >> extra) || !game::ParseHexLabel(tile, landmark.hex)) {
+            error = "line " + std::to_string(number) + ": expected \"<level folder> <tile> <kind>\"";
+            return false;
+        }
+        if (std::find(LandmarkKinds().begin(), LandmarkKinds().end(), kind) == LandmarkKinds().end()) {
+            error = "line " + std::to_string(number) + ": no landmark of kind \"" + kind + "\"";
+            return false;
+        }
+        landmark.kind = kind;
+        out.emplace_back(folder, landmark);
+    }
+    return true;
+}
+
+bool CarriesLandmark(const game::HexTile& tile) {
+    return tile.objectClass == game::kObjectFeature && tile.overlay == 0 && (tile.objectType == 1 || tile.objectType == 3);
+}
+
+void BuildLevelMesh(game::HexMap& map, const std::string& folder, LevelMesh& out, const std::vector<Landmark>& landmarks) {
     out = LevelMesh{};
-    LevelBuilder(map, folder, out).Build();
+    LevelBuilder(map, folder, out, landmarks).Build();
 }
 
 }  // namespace levelmodel

@@ -3,13 +3,17 @@
 // between levels, fords under a water film, water, rock masses, obstacles and walls, and the places of the
 // scenery that stands on them. The result is a mesh for the model builder and a list of scenery nodes.
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "game/battle/hex_coord.h"
 
 #include "engine/core/vector.h"
 #include "mdl_builder.h"
 
 namespace game {
 class HexMap;
+struct HexTile;
 }
 
 namespace levelmodel {
@@ -71,7 +75,27 @@ struct MapFrame {
 };
 MapFrame FrameOf(const game::HexMap& map);
 
-// Builds the terrain and scenery of the map for the level folder. The wall joins are asked of the map.
-void BuildLevelMesh(game::HexMap& map, const std::string& folder, LevelMesh& out);
+// A building a level draws on one of its obstacle tiles in place of the obstacle's own shape, where a
+// level's texts promise a landmark. The obstacle keeps units off the tile; the building's top at the tile's
+// centre stands at the tile height, as every obstacle's does.
+struct Landmark {
+    game::HexCoord hex;
+    std::string kind;  // one of LandmarkKinds()
+};
+
+// The kinds of landmark the levels draw.
+const std::vector<std::string>& LandmarkKinds();
+
+// The landmark list: one "<level folder> <tile> <kind>" a line, "#" starting a comment. False with a
+// message naming the line when a line does not read.
+bool ParseLandmarks(const std::string& text, std::vector<std::pair<std::string, Landmark>>& out, std::string& error);
+
+// True when the tile can carry a landmark: a tall or low obstacle off the roads.
+bool CarriesLandmark(const game::HexTile& tile);
+
+// Builds the terrain and scenery of the map for the level folder, with its landmarks. The wall joins are
+// asked of the map.
+void BuildLevelMesh(game::HexMap& map, const std::string& folder, LevelMesh& out,
+                    const std::vector<Landmark>& landmarks = {});
 
 }  // namespace levelmodel

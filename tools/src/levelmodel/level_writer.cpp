@@ -175,9 +175,9 @@ bool WriteCommonAssets(const std::string& dataFolder, const Palette& palette, st
 }
 
 bool WriteLevel(const std::string& dataFolder, const std::string& folder, game::HexMap& map, const Palette& palette,
-                std::string& error) {
+                std::string& error, const std::vector<Landmark>& landmarks) {
     LevelMesh level;
-    BuildLevelMesh(map, folder, level);
+    BuildLevelMesh(map, folder, level, landmarks);
     int triangles = static_cast<int>(level.terrain.triangles.size() + level.features.triangles.size());
     for (const SceneryPlacement& p : level.scenery) triangles += SceneryTriangles(SceneryKind(p.name));
     if (triangles > kMaxLevelTriangles) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "level_art.h"
+#include "level_mesh.h"
 
 namespace game {
 class HexMap;
@@ -20,9 +21,9 @@ std::vector<std::string> CommonFiles();
 
 // Needs the engine's material library and model table. False with a message.
 bool WriteCommonAssets(const std::string& dataFolder, const Palette& palette, std::string& error);
-// Builds the level of the map into the data folder (the common assets must be there). False with a message
-// when the level is refused (over 40,000 triangles) or a file cannot be written.
+// Builds the level of the map, with its landmarks, into the data folder (the common assets must be there).
+// False with a message when the level is refused (over 40,000 triangles) or a file cannot be written.
 bool WriteLevel(const std::string& dataFolder, const std::string& folder, game::HexMap& map, const Palette& palette,
-                std::string& error);
+                std::string& error, const std::vector<Landmark>& landmarks = {});
 
 }  // namespace levelmodel

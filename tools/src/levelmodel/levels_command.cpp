@@ -16,7 +16,10 @@
 #include "engine/render/material_lib_hooks.h"
 #include "engine/scene/model_table.h"
 #include "game/battle/hex_map.h"
+#include "game/battle/hex_coord.h"
 #include "game/battle/hex_map_file.h"
+#include "game/battle/hex_map_source.h"
+#include "game/battle/hex_tile.h"
 #include "level_checks.h"
 #include "level_writer.h"
 
@@ -45,7 +48,8 @@ public:
     ModelTables& operator=(const ModelTables&) = delete;
 };
 
-int Build(const std::string& data, const std::string& palettePath, const std::vector<std::string>& folders) {
+int Build(const std::string& data, const std::string& palettePath, const std::string& landmarksPath,
+          const std::vector<std::string>& folders) {
     std::vector<std::uint8_t> paletteBytes;
     levelmodel::Palette palette;
     std::string error;
@@ -53,6 +57,15 @@ int Build(const std::string& data, const std::string& palettePath, const std::ve
         !levelmodel::ParsePalette(std::string(paletteBytes.begin(), paletteBytes.end()), palette, error)) {
         std::cerr << "levels: " << palettePath << ": " << (error.empty() ? "cannot read" : error) << "\n";
         return 1;
+    }
+    std::vector<std::pair<std::string, levelmodel::Landmark>> landmarks;
+    if (!landmarksPath.empty()) {
+        std::vector<std::uint8_t> bytes;
+        if (!ReadFile(landmarksPath, bytes) ||
+            !levelmodel::ParseLandmarks(std::string(bytes.begin(), bytes.end()), landmarks, error)) {
+            std::cerr << "levels: " << landmarksPath << ": " << (error.empty() ? "cannot read" : error) << "\n";
+            return 1;
+        }
     }
     ModelTables tables;
     if (!levelmodel::WriteCommonAssets(data, palette, error)) {
@@ -67,7 +80,17 @@ int Build(const std::string& data, const std::string& palettePath, const std::ve
             std::cerr << "levels: " << folder << ": the map file does not load\n";
             return 1;
         }
-        if (!levelmodel::WriteLevel(data, folder, map, palette, error)) {
+        std::vector<levelmodel::Landmark> own;
+        for (const auto& [landmarkFolder, landmark] : landmarks) {
+            if (landmarkFolder != folder) continue;
+            if (!levelmodel::CarriesLandmark(map.GetTile(landmark.hex))) {
+                std::cerr << "levels: " << landmarksPath << ": " << folder << " " << game::FormatHexLabel(landmark.hex)
+                          << ": a landmark stands only on an obstacle off the roads\n";
+                return 1;
+            }
+            own.push_back(landmark);
+        }
+        if (!levelmodel::WriteLevel(data, folder, map, palette, error, own)) {
             std::cerr << "levels: " << error << "\n";
             return 1;
         }
@@ -115,12 +138,15 @@ int RunLevelsCommand(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) rest.emplace_back(argv[i]);
     if (verb == "build" && rest.size() >= 2) {
         const std::string data = rest[0], palette = rest[1];
-        return Build(data, palette, std::vector<std::string>(rest.begin() + 2, rest.end()));
+        std::string landmarks;
+        auto first = rest.begin() + 2;
+        if (rest.size() >= 4 && rest[2] == "--landmarks") landmarks = rest[3], first += 2;
+        return Build(data, palette, landmarks, std::vector<std::string>(first, rest.end()));
     }
     if (verb == "check" && !rest.empty()) {
         return Check(rest[0], std::vector<std::string>(rest.begin() + 1, rest.end()));
     }
-    std::cerr << "usage: levels build <data folder> <palette.txt> <level folder>...\n"
+    std::cerr << "usage: levels build <data folder> <palette.txt> [--landmarks <list>] <level folder>...\n"
                  "       levels check <archive> <level folder>...\n";
     return 2;
 }

@@ -116,6 +116,16 @@ bool ThumbnailLayout::HexAt(int px, int py, game::HexCoord& hex) const {
     return InsideRecords(image_, hex);
 }
 
+namespace {
+
+// The colour a map's side is drawn in: the skirmish battle, where the player meets these maps first, gives
+// side 2 to the computer, drawn in the enemy's red; the other owners keep their own colours.
+std::uint32_t SideColour(int owner) {
+    return game::GetTeamColour(owner == game::kTeamGreen ? game::kTeamEnemy : owner);
+}
+
+}  // namespace
+
 bool DrawThumbnail(const game::HexFileImage& image, const Palette& palette, Picture& out, std::string& error) {
     struct Named {
         const char* name;
@@ -153,7 +163,7 @@ bool DrawThumbnail(const game::HexFileImage& image, const Palette& palette, Pict
                          : record.objectType == 1 ? tree.colour
                                                   : colour;
             }
-            if (record.objectClass == game::kObjectUnitStart) colour = game::GetTeamColour(record.objectOwner);
+            if (record.objectClass == game::kObjectUnitStart) colour = SideColour(record.objectOwner);
             colours[index(game::MakeHexCoord(column, row))] = colour;
         }
     }
@@ -163,7 +173,7 @@ bool DrawThumbnail(const game::HexFileImage& image, const Palette& palette, Pict
             if (record.objectClass != game::kObjectStructure) continue;
             for (game::HexCoord hex : game::StructureFootprint(game::MakeHexCoord(column, row), record.objectType,
                                                                record.mirrored != 0)) {
-                if (InsideRecords(image, hex)) colours[index(hex)] = game::GetTeamColour(record.objectOwner);
+                if (InsideRecords(image, hex)) colours[index(hex)] = SideColour(record.objectOwner);
             }
         }
     }
