@@ -300,7 +300,9 @@ TEST(LevelMesh, AMillStandsOnItsObstacleWithItsSailsTowardsTheRoad) {
     for (const mdlbuild::AuthorMesh* mesh : {&landmark.terrain, &landmark.features}) {
         for (const mdlbuild::AuthorVertex& v : mesh->vertices) {
             const engine::Vec3 c = Centre(mill);
-            if (v.position.y > 0.01f) EXPECT_LT(std::hypot(v.position.x - c.x, v.position.z - c.z), 0.5f);
+            if (v.position.y > 0.01f) {
+                EXPECT_LT(std::hypot(v.position.x - c.x, v.position.z - c.z), 0.5f);
+            }
         }
     }
 }
