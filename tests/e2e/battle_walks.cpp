@@ -102,10 +102,26 @@ bool WaitForComputer(ProgramDriver& d, int human) {
     if (d.WaitFor([&d] { return d.IsShown(ZoneId::kTurnButton) && d.IsEnabled(ZoneId::kTurnButton, game::kHudFastForward); },
                   10 * kSeconds)) {
         d.Frames(20);  // the turn buttons slid in
-        d.DumpPng(Png("computer_turn"));
-        d.Click(ZoneId::kTurnButton, game::kHudFastForward);
+        // The first computer turn a process meets leaves its picture.
+        static bool pictured = false;
+        if (!pictured) pictured = d.DumpPng(Png("computer_turn"));
+        // A short computer turn may be over by now: the button in that place is then the player's own end
+        // turn, and a press there would ask to end the next turn.
+        if (d.CurrentSide() != human && d.IsEnabled(ZoneId::kTurnButton, game::kHudFastForward)) {
+            d.Click(ZoneId::kTurnButton, game::kHudFastForward);
+        }
     }
-    return d.WaitFor([&] { return d.IsHumanTurn() && d.CurrentSide() == human; }, 240 * kSeconds);
+    // A press that lands as the computer's turn ends meets the player's own end-turn button in the same place:
+    // its confirmation is answered No, as a player would who meant to speed the computer up.
+    for (;;) {
+        if (!d.WaitFor([&] { return (d.IsHumanTurn() && d.CurrentSide() == human) || d.IsShown(ZoneId::kEndTurnConfirm); },
+                       240 * kSeconds)) {
+            return false;
+        }
+        if (!d.IsShown(ZoneId::kEndTurnConfirm)) return true;
+        if (!d.Click(ZoneId::kEndTurnConfirm, game::kEndTurnNo)) return false;
+        d.WaitFor([&d] { return !d.IsShown(ZoneId::kEndTurnConfirm); }, 5 * kSeconds);
+    }
 }
 
 // The choice of the open move-choice dialog with the value: clicked; false when it does not offer it.
