@@ -235,7 +235,7 @@ DayPlan PlanFor(ProgramDriver& d, int mission, int human) {
             plan.wishes = Always({{game::kStructureBarracks, game::UT_ENGINEER}});
             break;
         }
-        default:  // Iron Gate: the enemy headquarters taken through the gap in the wall.
+        default:  // Iron Gate: the enemy headquarters taken through the gate in the wall.
             plan.captureGoal = enemyHq;
             plan.marchGoal = fight;
             plan.wishes = Always({{game::kStructureBarracks, game::UT_ENGINEER}});
@@ -394,10 +394,8 @@ TEST_P(CampaignMissionWalk, IsWonWithinItsParDaysAndItsMedalKept) {
     std::printf("%s", report.c_str());
 }
 
-// The missions the orders of the walk win so far (numbered from 0). Hold Out (4) is won too, but on its own the
-// first move choice of the process falls on a scene whose right edge the picture check takes for the menu's
-// button, so it is left to the walk through the whole campaign.
-INSTANTIATE_TEST_SUITE_P(Missions, CampaignMissionWalk, ::testing::Values(0, 2, 3, 5),
+// The missions the orders of the walk win so far (numbered from 0).
+INSTANTIATE_TEST_SUITE_P(Missions, CampaignMissionWalk, ::testing::Values(0, 2, 3, 4, 5),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "Mission" + std::to_string(info.param + 1);
                          });
