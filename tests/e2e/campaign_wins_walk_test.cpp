@@ -119,34 +119,23 @@ DayPlan PlanFor(ProgramDriver& d, int mission, int human) {
         case 0:  // First Steps: any unit on the mill's road end.
             plan.marchGoal = onto(Hex("G15"));
             break;
-        case 1: {  // The Crossing: the enemy that comes over the ford is met on the near bank; once the side is
-                   // the stronger the fighters cross, and the engineers follow them to the headquarters. An
-                   // engineer takes the refinery on the near bank first.
-            const auto rush = [&d, human] {
-                int ours = 0;
-                int theirs = 0;
-                if (game::Team* team = CurrentTeam(d)) {
-                    for (const int id : OwnUnitIds(*team)) ours += LiveUnit(*team, id)->GetType() != game::UT_ENGINEER;
-                }
-                for (const game::Unit* u : EnemyUnits(d, human)) theirs += u->GetType() != game::UT_ENGINEER;
-                return ours >= theirs + 3;
-            };
-            plan.captureGoal = [&d, human, enemyHq, rush](const game::Unit& unit) -> game::Structure* {
+        case 1: {  // The Crossing: the fighters go for the nearest enemy from the first day, over the ford; the
+                   // engineers follow to the headquarters once a fighter stands on the far bank. An engineer
+                   // takes the refinery on the near bank first.
+            plan.captureGoal = [&d, human, enemyHq](const game::Unit& unit) -> game::Structure* {
                 game::Structure* near = StructureOf(d, game::kStructureRefinery, game::kTeamNeutral);
                 if (near != nullptr && near->GetHex().column < 8) return near;
                 game::Team* team = CurrentTeam(d);
                 bool across = false;
                 for (const int id : team != nullptr ? OwnUnitIds(*team) : std::vector<int>{}) {
                     const game::Unit* u = LiveUnit(*team, id);
-                    across = across || (u->GetType() != game::UT_ENGINEER && u->GetHexPos().column >= 13);
+                    across = across || (u->GetType() != game::UT_ENGINEER && u->GetHexPos().column >= 12);
                 }
-                return (across && rush()) || unit.GetHexPos().column >= 12 ? enemyHq(unit) : nullptr;
+                return across || unit.GetHexPos().column >= 12 ? enemyHq(unit) : nullptr;
             };
-            plan.marchGoal = [fight, rush](const game::Unit& unit, game::HexCoord& goal) {
+            plan.marchGoal = [fight](const game::Unit& unit, game::HexCoord& goal) {
                 if (unit.GetType() == game::UT_ENGINEER) return false;
-                if (rush()) return fight(unit, goal);
-                goal = Hex("H6");
-                return true;
+                return fight(unit, goal);
             };
             plan.rank = [enemyHq](const game::Unit& unit) {
                 const game::Structure* hq = enemyHq(unit);
@@ -395,7 +384,7 @@ TEST_P(CampaignMissionWalk, IsWonWithinItsParDaysAndItsMedalKept) {
 }
 
 // The missions the orders of the walk win so far (numbered from 0).
-INSTANTIATE_TEST_SUITE_P(Missions, CampaignMissionWalk, ::testing::Values(0, 2, 3, 4, 5),
+INSTANTIATE_TEST_SUITE_P(Missions, CampaignMissionWalk, ::testing::Values(0, 1, 2, 3, 4, 5),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "Mission" + std::to_string(info.param + 1);
                          });
