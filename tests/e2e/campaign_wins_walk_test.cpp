@@ -5,6 +5,7 @@
 // campaign counts as completed. The missions the orders win so far are also played one by one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -119,30 +120,59 @@ DayPlan PlanFor(ProgramDriver& d, int mission, int human) {
         case 0:  // First Steps: any unit on the mill's road end.
             plan.marchGoal = onto(Hex("G15"));
             break;
-        case 1: {  // The Crossing: the fighters go for the nearest enemy from the first day, over the ford; the
-                   // engineers follow to the headquarters once a fighter stands on the far bank. An engineer
-                   // takes the refinery on the near bank first.
+        case 1: {  // The Crossing: the fighters go for the nearest enemy from the first day, over the ford; an
+                   // engineer takes the refinery on the near bank first, then follows to the headquarters once a
+                   // fighter stands on the far bank and no enemy fighter is near it. The other engineer stays at
+                   // home, and one lost is bought again.
             plan.captureGoal = [&d, human, enemyHq](const game::Unit& unit) -> game::Structure* {
                 game::Structure* near = StructureOf(d, game::kStructureRefinery, game::kTeamNeutral);
                 if (near != nullptr && near->GetHex().column < 8) return near;
                 game::Team* team = CurrentTeam(d);
+                // The first engineer stays at home while another one lives: the side never loses its last.
+                int engineers = 0;
+                int first = unit.GetId();
+                for (const int id : team != nullptr ? OwnUnitIds(*team) : std::vector<int>{}) {
+                    if (LiveUnit(*team, id)->GetType() != game::UT_ENGINEER) continue;
+                    ++engineers;
+                    first = std::min(first, id);
+                }
+                if (engineers >= 2 && first == unit.GetId()) return nullptr;
                 bool across = false;
                 for (const int id : team != nullptr ? OwnUnitIds(*team) : std::vector<int>{}) {
                     const game::Unit* u = LiveUnit(*team, id);
                     across = across || (u->GetType() != game::UT_ENGINEER && u->GetHexPos().column >= 12);
                 }
+                // An engineer waits at home while an enemy fighter stands within reach of it.
+                bool threatened = false;
+                for (const game::Unit* u : EnemyUnits(d, human)) {
+                    threatened = threatened || (u->GetType() != game::UT_ENGINEER &&
+                                                game::HexDistance(u->GetHexPos(), unit.GetHexPos()) <= 3);
+                }
+                if (threatened && unit.GetHexPos().column < 12) return nullptr;
                 return across || unit.GetHexPos().column >= 12 ? enemyHq(unit) : nullptr;
             };
             plan.marchGoal = [fight](const game::Unit& unit, game::HexCoord& goal) {
-                if (unit.GetType() == game::UT_ENGINEER) return false;
-                return fight(unit, goal);
+                // An engineer with nothing to take waits at home.
+                if (unit.GetType() != game::UT_ENGINEER) return fight(unit, goal);
+                goal = Hex("D3");
+                return true;
             };
             plan.rank = [enemyHq](const game::Unit& unit) {
                 const game::Structure* hq = enemyHq(unit);
                 const int engineerLast = unit.GetType() == game::UT_ENGINEER ? 1000 : 0;
                 return engineerLast + (hq != nullptr ? game::HexDistance(unit.GetHexPos(), hq->GetHex()) : 0);
             };
-            plan.wishes = Always({{game::kStructureBarracks, game::UT_TROOPER}});
+            // An engineer in place of one lost, so that one always stands ready to take the headquarters.
+            plan.wishes = [&d] {
+                int engineers = 0;
+                if (game::Team* team = CurrentTeam(d)) {
+                    for (const int id : OwnUnitIds(*team)) engineers += LiveUnit(*team, id)->GetType() == game::UT_ENGINEER;
+                }
+                Wishes wishes;
+                if (engineers < 2) wishes.emplace_back(game::kStructureBarracks, game::UT_ENGINEER);
+                wishes.emplace_back(game::kStructureBarracks, game::UT_TROOPER);
+                return wishes;
+            };
             break;
         }
         case 2:  // Clear the Valley: every enemy unit destroyed.
