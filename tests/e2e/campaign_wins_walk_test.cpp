@@ -5,6 +5,7 @@
 // campaign counts as completed. The missions the orders win so far are also played one by one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -119,33 +120,41 @@ DayPlan PlanFor(ProgramDriver& d, int mission, int human) {
         case 0:  // First Steps: any unit on the mill's road end.
             plan.marchGoal = onto(Hex("G15"));
             break;
-        case 1: {  // The Crossing: the enemy that comes over the ford is met on the near bank; once the side is
-                   // the stronger the fighters cross, and the engineers follow them to the headquarters. An
-                   // engineer takes the refinery on the near bank first.
-            const auto rush = [&d, human] {
-                int ours = 0;
-                int theirs = 0;
-                if (game::Team* team = CurrentTeam(d)) {
-                    for (const int id : OwnUnitIds(*team)) ours += LiveUnit(*team, id)->GetType() != game::UT_ENGINEER;
-                }
-                for (const game::Unit* u : EnemyUnits(d, human)) theirs += u->GetType() != game::UT_ENGINEER;
-                return ours >= theirs + 3;
-            };
-            plan.captureGoal = [&d, human, enemyHq, rush](const game::Unit& unit) -> game::Structure* {
+        case 1: {  // The Crossing: the fighters go for the nearest enemy from the first day, over the ford; an
+                   // engineer takes the refinery on the near bank first, then follows to the headquarters once a
+                   // fighter stands on the far bank and no enemy fighter is near it. The other engineer stays at
+                   // home, and one lost is bought again.
+            plan.captureGoal = [&d, human, enemyHq](const game::Unit& unit) -> game::Structure* {
                 game::Structure* near = StructureOf(d, game::kStructureRefinery, game::kTeamNeutral);
                 if (near != nullptr && near->GetHex().column < 8) return near;
                 game::Team* team = CurrentTeam(d);
+                // The first engineer stays at home while another one lives: the side never loses its last.
+                int engineers = 0;
+                int first = unit.GetId();
+                for (const int id : team != nullptr ? OwnUnitIds(*team) : std::vector<int>{}) {
+                    if (LiveUnit(*team, id)->GetType() != game::UT_ENGINEER) continue;
+                    ++engineers;
+                    first = std::min(first, id);
+                }
+                if (engineers >= 2 && first == unit.GetId()) return nullptr;
                 bool across = false;
                 for (const int id : team != nullptr ? OwnUnitIds(*team) : std::vector<int>{}) {
                     const game::Unit* u = LiveUnit(*team, id);
-                    across = across || (u->GetType() != game::UT_ENGINEER && u->GetHexPos().column >= 13);
+                    across = across || (u->GetType() != game::UT_ENGINEER && u->GetHexPos().column >= 12);
                 }
-                return (across && rush()) || unit.GetHexPos().column >= 12 ? enemyHq(unit) : nullptr;
+                // An engineer waits at home while an enemy fighter stands within reach of it.
+                bool threatened = false;
+                for (const game::Unit* u : EnemyUnits(d, human)) {
+                    threatened = threatened || (u->GetType() != game::UT_ENGINEER &&
+                                                game::HexDistance(u->GetHexPos(), unit.GetHexPos()) <= 3);
+                }
+                if (threatened && unit.GetHexPos().column < 12) return nullptr;
+                return across || unit.GetHexPos().column >= 12 ? enemyHq(unit) : nullptr;
             };
-            plan.marchGoal = [fight, rush](const game::Unit& unit, game::HexCoord& goal) {
-                if (unit.GetType() == game::UT_ENGINEER) return false;
-                if (rush()) return fight(unit, goal);
-                goal = Hex("H6");
+            plan.marchGoal = [fight](const game::Unit& unit, game::HexCoord& goal) {
+                // An engineer with nothing to take waits at home.
+                if (unit.GetType() != game::UT_ENGINEER) return fight(unit, goal);
+                goal = Hex("D3");
                 return true;
             };
             plan.rank = [enemyHq](const game::Unit& unit) {
@@ -153,7 +162,17 @@ DayPlan PlanFor(ProgramDriver& d, int mission, int human) {
                 const int engineerLast = unit.GetType() == game::UT_ENGINEER ? 1000 : 0;
                 return engineerLast + (hq != nullptr ? game::HexDistance(unit.GetHexPos(), hq->GetHex()) : 0);
             };
-            plan.wishes = Always({{game::kStructureBarracks, game::UT_TROOPER}});
+            // An engineer in place of one lost, so that one always stands ready to take the headquarters.
+            plan.wishes = [&d] {
+                int engineers = 0;
+                if (game::Team* team = CurrentTeam(d)) {
+                    for (const int id : OwnUnitIds(*team)) engineers += LiveUnit(*team, id)->GetType() == game::UT_ENGINEER;
+                }
+                Wishes wishes;
+                if (engineers < 2) wishes.emplace_back(game::kStructureBarracks, game::UT_ENGINEER);
+                wishes.emplace_back(game::kStructureBarracks, game::UT_TROOPER);
+                return wishes;
+            };
             break;
         }
         case 2:  // Clear the Valley: every enemy unit destroyed.
@@ -235,7 +254,7 @@ DayPlan PlanFor(ProgramDriver& d, int mission, int human) {
             plan.wishes = Always({{game::kStructureBarracks, game::UT_ENGINEER}});
             break;
         }
-        default:  // Iron Gate: the enemy headquarters taken through the gap in the wall.
+        default:  // Iron Gate: the enemy headquarters taken through the gate in the wall.
             plan.captureGoal = enemyHq;
             plan.marchGoal = fight;
             plan.wishes = Always({{game::kStructureBarracks, game::UT_ENGINEER}});
@@ -394,10 +413,8 @@ TEST_P(CampaignMissionWalk, IsWonWithinItsParDaysAndItsMedalKept) {
     std::printf("%s", report.c_str());
 }
 
-// The missions the orders of the walk win so far (numbered from 0). Hold Out (4) is won too, but on its own the
-// first move choice of the process falls on a scene whose right edge the picture check takes for the menu's
-// button, so it is left to the walk through the whole campaign.
-INSTANTIATE_TEST_SUITE_P(Missions, CampaignMissionWalk, ::testing::Values(0, 2, 3, 5),
+// The missions the orders of the walk win so far (numbered from 0).
+INSTANTIATE_TEST_SUITE_P(Missions, CampaignMissionWalk, ::testing::Values(0, 1, 2, 3, 4, 5),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "Mission" + std::to_string(info.param + 1);
                          });

@@ -192,13 +192,14 @@ std::vector<std::string> CheckPicture(const Picture& picture, const std::vector<
         if (!look.Usable()) continue;
         const engine::IntRect& w = control.window;
         const bool windowed = w.width > 0 && w.height > 0;
-        const bool reachesRight = !windowed || w.x + w.width >= screen.width - kEdgeMargin;
-        const bool reachesLeft = !windowed || w.x <= kEdgeMargin;
-        if (reachesRight && r.x + r.width < screen.width - kEdgeMargin &&
+        // Only a window across the whole width shows its plain backdrop between its controls and the screen
+        // edges; a narrower panel set against an edge draws its own plate (frames, slots) up to it.
+        const bool acrossTheScreen = !windowed || (w.x <= kEdgeMargin && w.x + w.width >= screen.width - kEdgeMargin);
+        if (acrossTheScreen && r.x + r.width < screen.width - kEdgeMargin &&
             !OtherControlToward(controls, control, true) && EdgeCovered(picture, look, screen.width - kEdgeColumns)) {
             findings.push_back(control.name + ": drawn past the right screen edge");
         }
-        if (reachesLeft && r.x > kEdgeMargin && !OtherControlToward(controls, control, false) &&
+        if (acrossTheScreen && r.x > kEdgeMargin && !OtherControlToward(controls, control, false) &&
             EdgeCovered(picture, look, 0)) {
             findings.push_back(control.name + ": drawn past the left screen edge");
         }

@@ -7,8 +7,8 @@
 // from its backdrop, or (for a plate as dark as the backdrop) that shows a bright frame line along the
 // control's top edge, is covered by the control's art. So it needs no knowledge of the art itself:
 // - a control whose art is not over most of its place, or whose art reaches a screen edge that its place
-//   does not reach but its window does (with no other control between it and that edge in its rows, whose
-//   art it would be), was drawn somewhere else (past the edge);
+//   does not reach but its window, spanning the screen's width, does (with no other control between it and
+//   that edge in its rows, whose art it would be), was drawn somewhere else (past the edge);
 // - a labelled button shows a label when its middle rows hold text pixels, clearly brighter than the plate
 //   around them, away from the icon ends;
 // - a slider's track runs through its place: most columns of the rows through its middle are covered.
@@ -45,9 +45,10 @@ struct PictureControl {
     bool labelled = false;  // a button with a label text to show
     bool dimmed = false;    // disabled: its art is drawn grey, too dark to tell from the backdrop
     // The window it belongs to, on the screen; empty: the whole screen. Past a window that stops short of a
-    // screen edge lies what the screen shows behind it (the menu picture, the battle), which the check cannot
-    // tell from art, so art is looked for at a screen edge only where the window reaches it. A plate drawn
-    // out of its place still leaves its place uncovered.
+    // screen edge lies what the screen shows behind it (the menu picture, the battle), and a narrower panel
+    // set against an edge draws its own plate there; the check cannot tell either from art, so art is looked
+    // for at the screen edges only where the window spans the screen's width. A plate drawn out of its place
+    // still leaves its place uncovered.
     engine::IntRect window{};
 };
 

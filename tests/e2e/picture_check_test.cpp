@@ -177,6 +177,29 @@ TEST(PictureCheck, WhatShowsAroundASmallerWindowIsNoArtPastTheScreenEdge) {
     EXPECT_FALSE(Has(shifted, "play:")) << Joined(shifted);
 }
 
+// A menu panel 256 px wide set against the right edge of a 1280 by 800 battle screen, as a choice menu opened
+// near that edge is: its plate runs to the screen edge with a darker slot across its whole width behind each
+// choice, and the choice's button of 200 by 112 sits in the slot.
+TEST(PictureCheck, APanelSetAgainstAScreenEdgeDrawsItsOwnPlateThere) {
+    Picture p;
+    p.width = 1280;
+    p.height = 800;
+    p.pixels.assign(1280 * 800, 0x304028);
+    const engine::IntRect panel{1024, 200, 256, 300};
+    Fill(p, panel.x, panel.y, panel.width, panel.height, kBack);
+    Fill(p, panel.x, 256, panel.width, 112, 0x404858);
+    Plate(p, 1048, 256, 200, 112);
+    Label(p, 1080, 256 + 56, 6);
+    PictureControl choice{"choice", {1048, 256, 200, 112}, ControlKind::kButton, true};
+    choice.window = panel;
+    const auto findings = CheckPicture(p, {choice});
+    EXPECT_TRUE(findings.empty()) << Joined(findings);
+
+    // Told nothing of the window, the slot at the edge still reads as the button's art past it.
+    choice.window = {};
+    EXPECT_TRUE(Has(CheckPicture(p, {choice}), "choice: drawn past the right screen edge"));
+}
+
 // The shown controls of the two screens where the layout places them: the menu grid of 430 by 110 buttons at
 // x 40 (even slots) and 490 (odd), y 100 + 130 per row, and the settings sliders of 320 by 110 at x 490.
 engine::IntRect MenuSlot(int slot) { return {slot % 2 == 0 ? 40 : 490, 100 + slot / 2 * 130, 430, 110}; }

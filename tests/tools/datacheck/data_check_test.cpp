@@ -286,7 +286,7 @@ const std::vector<Case>& SeededFaults() {
         {"a key missing from the campaign table",
          [](Entries& e) { Replace(Entry(e, m1 + "Script.TXT"), "INTEL(M01_INTEL1,", "INTEL(M01_NO_SUCH_KEY,"); },
          m1 + "Script.TXT", "line 7", "\"M01_NO_SUCH_KEY\" is not in the campaign's text table"},
-        {"a bad PARAMS line", [](Entries& e) { Replace(Entry(e, m2 + "Mission.TXT"), "5,3,3\n", "5,3\n"); },
+        {"a bad PARAMS line", [](Entries& e) { Replace(Entry(e, m2 + "Mission.TXT"), "5,3,4\n", "5,3\n"); },
          m2 + "Mission.TXT", "line 30", "expected 3 whole numbers"},
         // 3000 at 50 a day from each of five refineries: even with all of them from day 1, day 10 at the
         // soonest, so a gold par of 7 days cannot be met.
