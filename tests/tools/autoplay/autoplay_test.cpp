@@ -32,6 +32,7 @@
 #include "game/teams/team_manager.h"
 #include "game/units/unit.h"
 #include "support/build_paths.h"
+#include "tools/shipped_data.h"
 
 namespace {
 
@@ -43,26 +44,9 @@ constexpr int kTurnLimitFrames = 600 * kFramesPerSecond;
 constexpr int kActiveDays = 15;
 constexpr int kWinDays = 40;
 
-// The shipped archive mounted as the game mounts it, with no loose files beside it.
-class ShippedData {
-public:
-    ShippedData() {
-        auto archive = datacheck::OpenArchiveFile(testsupport::DatasetArchive());
-        opened_ = archive != nullptr && archives_.Mount(std::move(archive), "MainWad");
-        engine::SetActiveArchiveSet(&archives_);
-        engine::SetBaseFolderNarrow("/nonexistent/autoplay-test");
-    }
-    ~ShippedData() { engine::SetActiveArchiveSet(nullptr); }
-    bool Opened() const { return opened_; }
-
-private:
-    engine::ArchiveSet archives_;
-    bool opened_ = false;
-};
-
 // The map folders of the skirmish list, as the map picker reads them.
 std::vector<std::string> ListedMaps() {
-    ShippedData data;
+    testsupport::ShippedData data{"/nonexistent/autoplay-test"};
     engine::ScriptReader reader;
     std::vector<std::string> maps;
     if (!data.Opened() || reader.Load("Campaigns/Skirmish/standardpassandplaymaps") != 1) return maps;
@@ -155,7 +139,7 @@ struct Outcome {
 // of its turns as it begins.
 Outcome PlaySkirmish(const std::string& map, int lastDay) {
     Outcome out;
-    ShippedData data;
+    testsupport::ShippedData data{"/nonexistent/autoplay-test"};
     if (!data.Opened()) {
         out.faults.push_back("the archive does not open");
         return out;

@@ -18,24 +18,9 @@
 #include "game/battle/structure_manager.h"
 #include "game/level/level.h"
 #include "support/build_paths.h"
+#include "tools/shipped_data.h"
 
 namespace {
-
-class ShippedData {
-public:
-    ShippedData() {
-        auto archive = datacheck::OpenArchiveFile(testsupport::DatasetArchive());
-        opened_ = archive != nullptr && archives_.Mount(std::move(archive), "MainWad");
-        engine::SetActiveArchiveSet(&archives_);
-        engine::SetBaseFolderNarrow("/nonexistent/campaign-routes-test");
-    }
-    ~ShippedData() { engine::SetActiveArchiveSet(nullptr); }
-    bool Opened() const { return opened_; }
-
-private:
-    engine::ArchiveSet archives_;
-    bool opened_ = false;
-};
 
 game::HexCoord Hex(const char* label) {
     game::HexCoord hex{};
@@ -61,7 +46,7 @@ bool Walkable(const game::HexMap& map, game::HexCoord from, game::HexCoord to, g
 }
 
 TEST(CampaignRoutes, IronGatesWallIsCrossedOnlyThroughTheGate) {
-    ShippedData data;
+    testsupport::ShippedData data{"/nonexistent/campaign-routes-test"};
     ASSERT_TRUE(data.Opened());
     datacheck::HeadlessGame headless;
     ASSERT_TRUE(headless.UnitAssetsLoaded());
