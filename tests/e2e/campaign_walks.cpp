@@ -71,8 +71,19 @@ bool PickMission(ProgramDriver& d, int mission) {
     int viewY = 0;
     game::Campaign::ViewportRect(target->Width(), target->Height(), viewX, viewY);
     const game::CampaignMission& m = campaign->GetMission(mission);
-    const int x = viewX + static_cast<int>(campaign->GetScrollX()) + m.markerX;
-    const int y = viewY + static_cast<int>(campaign->GetScrollY()) + m.markerY;
+    int x = viewX + static_cast<int>(campaign->GetScrollX()) + m.markerX;
+    int y = viewY + static_cast<int>(campaign->GetScrollY()) + m.markerY;
+    // A marker outside the map's view is first dragged into its middle, as a player scrolls the map.
+    const bool inView = x >= viewX && x < viewX + game::Campaign::kViewWidth && y >= viewY &&
+                        y < viewY + game::Campaign::kViewHeight;
+    if (!inView) {
+        const int middleX = viewX + game::Campaign::kViewWidth / 2;
+        const int middleY = viewY + game::Campaign::kViewHeight / 2;
+        d.DragFromTo(middleX, middleY, middleX + (middleX - x), middleY + (middleY - y));
+        d.Frames(5);
+        x = viewX + static_cast<int>(campaign->GetScrollX()) + m.markerX;
+        y = viewY + static_cast<int>(campaign->GetScrollY()) + m.markerY;
+    }
     d.ClickAt(x, y);
     d.Frames(5);
     return campaign->GetSelectedMissionIndex() == mission;

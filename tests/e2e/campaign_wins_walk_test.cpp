@@ -20,6 +20,7 @@
 #include "e2e/frame_audit.h"
 #include "game/battle/battle_types.h"
 #include "game/battle/hex_coord.h"
+#include "game/battle/hex_map_source.h"
 #include "game/battle/structure.h"
 #include "game/battle/structure_manager.h"
 #include "game/core/campaign.h"
@@ -86,16 +87,21 @@ public:
                                   holder->GetState() != game::kUnitGone);
             }
             if (taken) continue;
-            if (best == nullptr || game::HexDistance(s->GetHex(), engineer.GetHexPos()) <
-                                       game::HexDistance(best->GetHex(), engineer.GetHexPos())) {
-                best = s;
-            }
+            if (best == nullptr || Distance(*s, engineer) < Distance(*best, engineer)) best = s;
         }
         claimed_[engineer.GetId()] = best;
         return best;
     }
 
 private:
+    // Hexes to the structure, the enemy's unit-making buildings counting as eight nearer: taken, they stop
+    // the enemy's reinforcements.
+    static int Distance(const game::Structure& s, const game::Unit& engineer) {
+        const bool producer = s.GetTeam() != game::kTeamNeutral &&
+                              (s.GetType() == game::kStructureBarracks || s.GetType() == game::kStructureFactory);
+        return game::HexDistance(s.GetHex(), engineer.GetHexPos()) - (producer ? 8 : 0);
+    }
+
     ProgramDriver& d_;
     int type_;
     int human_;
@@ -239,19 +245,46 @@ DayPlan PlanFor(ProgramDriver& d, int mission, int human) {
             };
             break;
         }
-        case 6: {  // Harbour Town: every structure taken; an engineer near the headquarters undoes the enemy's
-                   // capture of it.
+        case 6: {  // Harbour Town: every structure taken; an engineer near a structure of the side's own that
+                   // the enemy is taking undoes the capture first.
             auto claims = std::make_shared<Claims>(d, 0, human);
             plan.captureGoal = [&d, human, claims](const game::Unit& unit) -> game::Structure* {
-                game::Structure* hq = StructureOf(d, game::kStructureHQ, human);
-                if (hq != nullptr && hq->GetCapturingTeam() != 0 && hq->GetCapturingTeam() != human &&
-                    game::HexDistance(unit.GetHexPos(), hq->GetHex()) < 8) {
-                    return hq;
+                game::StructureManager& structures = d.GetGame().GetLevel()->GetStructureManager();
+                for (int slot = 0; slot < game::kMaxStructures; ++slot) {
+                    game::Structure* s = structures.GetStructure(slot);
+                    if (s != nullptr && s->GetTeam() == human && s->GetType() != game::kStructureBuildPad &&
+                        s->GetCapturingTeam() != 0 && s->GetCapturingTeam() != human &&
+                        game::HexDistance(unit.GetHexPos(), s->GetHex()) < 8) {
+                        return s;
+                    }
                 }
                 return claims->For(unit);
             };
-            plan.marchGoal = fight;
-            plan.wishes = Always({{game::kStructureBarracks, game::UT_ENGINEER}});
+            // The fighters hunt the enemy's engineers first, so that what was taken stays taken.
+            plan.marchGoal = [&d, human, fight](const game::Unit& unit, game::HexCoord& goal) {
+                int best = -1;
+                for (const game::Unit* u : EnemyUnits(d, human)) {
+                    const int distance = game::HexDistance(u->GetHexPos(), unit.GetHexPos());
+                    if (u->GetType() == game::UT_ENGINEER && (best < 0 || distance < best)) {
+                        best = distance;
+                        goal = u->GetHexPos();
+                    }
+                }
+                return (best >= 0 && unit.GetType() != game::UT_ENGINEER) || fight(unit, goal);
+            };
+            // Three engineers take the town while tanks bought with the rest of the cash keep the enemy's
+            // infantry off them.
+            plan.wishes = [&d] {
+                int engineers = 0;
+                if (game::Team* team = CurrentTeam(d)) {
+                    for (const int id : OwnUnitIds(*team)) engineers += LiveUnit(*team, id)->GetType() == game::UT_ENGINEER;
+                }
+                Wishes wishes;
+                if (engineers < 3) wishes.emplace_back(game::kStructureBarracks, game::UT_ENGINEER);
+                wishes.emplace_back(game::kStructureFactory, game::UT_MED_TANK);
+                wishes.emplace_back(game::kStructureBarracks, game::UT_TROOPER);
+                return wishes;
+            };
             break;
         }
         default:  // Iron Gate: the enemy headquarters taken through the gate in the wall.
@@ -285,10 +318,16 @@ int PlayToTheWin(ProgramDriver& d, int mission, int lastDay) {
         if (d.IsShown(ZoneId::kMoveChoice)) Choose(d, game::kChoiceCancel);
         if (game::Unit* selected = d.GetGame().GetSelectedUnit()) LetGo(d, *selected);
         d.Frames(5);
+        std::string others;
+        game::StructureManager& structures = d.GetGame().GetLevel()->GetStructureManager();
+        for (int slot = 0; slot < game::kMaxStructures; ++slot) {
+            const game::Structure* s = structures.GetStructure(slot);
+            if (s != nullptr && s->GetTeam() != human) others += " " + game::FormatHexLabel(s->GetHex());
+        }
         std::printf("mission %d day %d (frame %d): bought %d moves %d attacks %d captures %d; enemy units %zu, "
-                    "cash %d\n",
+                    "cash %d; not held:%s\n",
                     mission + 1, d.Day(), d.Frame(), done.bought, done.moves, done.attacks, done.captures,
-                    EnemyUnits(d, human).size(), team->GetCash());
+                    EnemyUnits(d, human).size(), team->GetCash(), others.c_str());
         std::fflush(stdout);
         if (d.WaitFor([&d] { return d.State() == game::kGameWon; }, kSeconds)) return d.Day();
         if (!BattleGoesOn(d)) continue;

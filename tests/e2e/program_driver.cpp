@@ -370,6 +370,35 @@ void ProgramDriver::ClickAt(int x, int y) {
     Frames(2);
 }
 
+void ProgramDriver::DragFromTo(int fromX, int fromY, int toX, int toY) {
+    MoveTo(fromX, fromY);
+    int x = fromX;
+    int y = fromY;
+    ToWindow(x, y);
+    SDL_Event event{};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = SDL_PRESSED;
+    event.button.windowID = windowId_;
+    event.button.x = x;
+    event.button.y = y;
+    Push(event);
+    Frames(2);
+    constexpr int kSteps = 4;
+    for (int step = 1; step <= kSteps; ++step) {
+        MoveTo(fromX + (toX - fromX) * step / kSteps, fromY + (toY - fromY) * step / kSteps);
+    }
+    x = toX;
+    y = toY;
+    ToWindow(x, y);
+    event.type = SDL_MOUSEBUTTONUP;
+    event.button.state = SDL_RELEASED;
+    event.button.x = x;
+    event.button.y = y;
+    Push(event);
+    Frames(2);
+}
+
 bool ProgramDriver::Click(game::ZoneId id, int controlId) {
     if (!IsShown(id)) return false;
     const engine::IntRect rect = ControlRect(id, controlId);

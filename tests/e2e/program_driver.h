@@ -93,6 +93,8 @@ public:
     // A click at the centre of a control of a zone. False when the zone is not shown or has no such control.
     bool Click(game::ZoneId id, int controlId);
     void MoveTo(int x, int y);
+    // A left press at the first point, the pointer moved to the second in a few steps, then released there.
+    void DragFromTo(int fromX, int fromY, int toX, int toY);
     // A click on the row of the value in a list of a zone; false when the list has no such row in view.
     bool ClickListRow(game::ZoneId id, int listId, int value);
     // Where the hex's standing point shows on screen through the battle camera; false outside a battle, off
