@@ -352,51 +352,33 @@ void ProgramDriver::MoveTo(int x, int y) {
     Frames(2);
 }
 
-void ProgramDriver::ClickAt(int x, int y) {
-    MoveTo(x, y);
+void ProgramDriver::PushLeftButton(int x, int y, bool pressed) {
     ToWindow(x, y);
     SDL_Event event{};
-    event.type = SDL_MOUSEBUTTONDOWN;
+    event.type = pressed ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     event.button.button = SDL_BUTTON_LEFT;
-    event.button.state = SDL_PRESSED;
+    event.button.state = pressed ? SDL_PRESSED : SDL_RELEASED;
     event.button.windowID = windowId_;
     event.button.x = x;
     event.button.y = y;
-    Push(event);
-    Frames(2);
-    event.type = SDL_MOUSEBUTTONUP;
-    event.button.state = SDL_RELEASED;
     Push(event);
     Frames(2);
 }
 
+void ProgramDriver::ClickAt(int x, int y) {
+    MoveTo(x, y);
+    PushLeftButton(x, y, true);
+    PushLeftButton(x, y, false);
+}
+
 void ProgramDriver::DragFromTo(int fromX, int fromY, int toX, int toY) {
     MoveTo(fromX, fromY);
-    int x = fromX;
-    int y = fromY;
-    ToWindow(x, y);
-    SDL_Event event{};
-    event.type = SDL_MOUSEBUTTONDOWN;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.state = SDL_PRESSED;
-    event.button.windowID = windowId_;
-    event.button.x = x;
-    event.button.y = y;
-    Push(event);
-    Frames(2);
+    PushLeftButton(fromX, fromY, true);
     constexpr int kSteps = 4;
     for (int step = 1; step <= kSteps; ++step) {
         MoveTo(fromX + (toX - fromX) * step / kSteps, fromY + (toY - fromY) * step / kSteps);
     }
-    x = toX;
-    y = toY;
-    ToWindow(x, y);
-    event.type = SDL_MOUSEBUTTONUP;
-    event.button.state = SDL_RELEASED;
-    event.button.x = x;
-    event.button.y = y;
-    Push(event);
-    Frames(2);
+    PushLeftButton(toX, toY, false);
 }
 
 bool ProgramDriver::Click(game::ZoneId id, int controlId) {

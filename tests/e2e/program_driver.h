@@ -133,6 +133,8 @@ private:
     // Until the computer player's planning pass in flight, if any, has its result.
     void WaitForPlanning() const;
     void Push(SDL_Event& event);
+    // The left button pressed or released at the screen point, then two frames.
+    void PushLeftButton(int x, int y, bool pressed);
     // A back-buffer point in the window's pixels.
     void ToWindow(int& x, int& y) const;
     // No shown titled screen is still enlarging its buttons.
