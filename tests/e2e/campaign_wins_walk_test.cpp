@@ -18,6 +18,7 @@
 #include "e2e/battle_walks.h"
 #include "e2e/campaign_walks.h"
 #include "e2e/frame_audit.h"
+#include "game/battle/battle_context.h"
 #include "game/battle/battle_types.h"
 #include "game/battle/hex_coord.h"
 #include "game/battle/hex_map_source.h"
@@ -287,11 +288,156 @@ DayPlan PlanFor(ProgramDriver& d, int mission, int human) {
             };
             break;
         }
-        default:  // Iron Gate: the enemy headquarters taken through the gate in the wall.
-            plan.captureGoal = enemyHq;
-            plan.marchGoal = fight;
-            plan.wishes = Always({{game::kStructureBarracks, game::UT_ENGINEER}});
+        default: {  // Iron Gate: the gate is broken, the rocket launchers empty the far side of the wall from
+                    // behind it, and the guns and engineers go through to the enemy headquarters.
+            const game::HexCoord gate = Hex("J15");
+            // The enemy's fighting units: its engineers, trucks and the gate itself aside.
+            const auto isFighter = [](const game::Unit& u) {
+                return u.GetType() != game::UT_ENGINEER && u.GetType() != game::UT_DOOR && u.GetType() != game::UT_TRUCK;
+            };
+            const auto enemyFighters = [&d, human, isFighter] {
+                int fighters = 0;
+                for (const game::Unit* u : EnemyUnits(d, human)) fighters += isFighter(*u);
+                return fighters;
+            };
+            // With this few fighters left the enemy can no longer hold its headquarters.
+            constexpr int kFewFighters = 4;
+            // Enemy units within two hexes of the gate, engineers aside: while any stands there, whatever goes
+            // through is shot from both sides of the gate at once.
+            const auto gateHeld = [&d, human, gate] {
+                int held = 0;
+                for (const game::Unit* u : EnemyUnits(d, human)) {
+                    held += u->GetType() != game::UT_DOOR && u->GetType() != game::UT_ENGINEER &&
+                            game::HexDistance(u->GetHexPos(), gate) <= 2;
+                }
+                return held;
+            };
+            auto claims = std::make_shared<Claims>(d, game::kStructureRefinery, human);
+            plan.captureGoal = [&d, human, claims, enemyHq, isFighter,
+                                enemyFighters](const game::Unit& unit) -> game::Structure* {
+                // The refineries on this side of the wall first, and again when the enemy took one.
+                game::Structure* refinery = claims->For(unit);
+                if (refinery != nullptr && refinery->GetHex().column < 15) return refinery;
+                // Through the gate once a gun of the side stands beyond it or the enemy has few fighters left,
+                // and no enemy fighter is near.
+                game::Team* team = CurrentTeam(d);
+                bool across = enemyFighters() <= kFewFighters;
+                for (const int id : team != nullptr ? OwnUnitIds(*team) : std::vector<int>{}) {
+                    const game::Unit* u = LiveUnit(*team, id);
+                    across = across || (u->GetType() != game::UT_ENGINEER && u->GetHexPos().column >= 16);
+                }
+                bool threatened = false;
+                for (const game::Unit* u : EnemyUnits(d, human)) {
+                    threatened = threatened || (isFighter(*u) && game::HexDistance(u->GetHexPos(), unit.GetHexPos()) <= 2);
+                }
+                if ((!across || threatened) && unit.GetHexPos().column < 14) return nullptr;
+                return enemyHq(unit);
+            };
+            // The rocket launchers fire over the wall from the hexes along it, in two groups around a truck
+            // each that fills their racks; J12 to J14 stays free as the way to the gate.
+            const std::vector<game::HexCoord> batteries = {Hex("H14"), Hex("K14"), Hex("I13"), Hex("K13"),
+                                                           Hex("G14"), Hex("L14"), Hex("G13"), Hex("M13"),
+                                                           Hex("H12"), Hex("L12")};
+            const std::vector<game::HexCoord> depots = {Hex("H13"), Hex("L13")};
+            // The first hex of the list free for the unit (of any unit when keepOut is UT_NONE, else of units of
+            // that type); false when the unit stands on one already or none is free.
+            const auto firstFree = [&d](const game::Unit& unit, const std::vector<game::HexCoord>& hexes,
+                                        int keepOut, game::HexCoord& goal) {
+                game::BattleContext& battle = d.GetGame().GetLevel()->Battle();
+                for (const game::HexCoord hex : hexes) {
+                    const game::Unit* there = battle.FindUnitAt(hex);
+                    if (there == &unit) return false;
+                    if (there == nullptr || (keepOut != game::UT_NONE && there->GetType() != keepOut)) {
+                        goal = hex;
+                        return true;
+                    }
+                }
+                return false;
+            };
+            const auto isGun = [](const game::Unit& unit) {
+                return unit.GetType() != game::UT_ENGINEER && unit.GetType() != game::UT_MLRS &&
+                       unit.GetType() != game::UT_TRUCK;
+            };
+            plan.besideGoal = [isGun, enemyFighters](const game::Unit& unit) {
+                return isGun(unit) && enemyFighters() <= kFewFighters;
+            };
+            plan.marchGoal = [&d, human, fight, gateHeld, batteries, depots, firstFree, isGun, enemyFighters,
+                              enemyHq](const game::Unit& unit, game::HexCoord& goal) {
+                // A truck stops on a depot, whatever stands there but another truck; a launcher on a free
+                // battery hex.
+                if (unit.GetType() == game::UT_TRUCK) return firstFree(unit, depots, game::UT_TRUCK, goal);
+                if (unit.GetType() == game::UT_MLRS) return firstFree(unit, batteries, game::UT_NONE, goal);
+                // An engineer with nothing to take waits near the gate.
+                if (unit.GetType() == game::UT_ENGINEER) {
+                    goal = Hex("J10");
+                    return true;
+                }
+                // Whatever came through the gate is hunted first, its engineers before the rest.
+                int best = -1;
+                for (const game::Unit* u : EnemyUnits(d, human)) {
+                    if (u->GetType() == game::UT_DOOR || u->GetHexPos().column > 14) continue;
+                    const int distance = game::HexDistance(u->GetHexPos(), unit.GetHexPos()) -
+                                         (u->GetType() == game::UT_ENGINEER ? 10 : 0);
+                    if (best < 0 || distance < best) {
+                        best = distance;
+                        goal = u->GetHexPos();
+                    }
+                }
+                if (best >= 0) return true;
+                // With few of the enemy's fighters left, the guns make for its headquarters, where its new
+                // units come out, ahead of the engineers.
+                if (enemyFighters() <= kFewFighters) {
+                    if (const game::Structure* hq = enemyHq(unit)) {
+                        goal = hq->GetHex();
+                        return true;
+                    }
+                }
+                // Until the sixth day the guns wait on both flanks, out of reach from the gate, while the enemy
+                // holds it with more than half their number.
+                game::Team* team = CurrentTeam(d);
+                int guns = 0;
+                for (const int id : team != nullptr ? OwnUnitIds(*team) : std::vector<int>{}) guns += isGun(*LiveUnit(*team, id));
+                if (d.Day() < 6 && guns < 2 * gateHeld()) {
+                    goal = unit.GetId() % 2 == 0 ? Hex("G12") : Hex("M12");
+                    return true;
+                }
+                return fight(unit, goal);
+            };
+            // Once through, the front presses on before it fires, so that the ones behind it can follow through
+            // the gate; the units take their orders from the front back.
+            plan.marchFirst = [](const game::Unit& unit) {
+                return unit.GetType() != game::UT_MLRS && unit.GetHexPos().column >= 15;
+            };
+            plan.rank = [enemyHq](const game::Unit& unit) {
+                const game::Structure* hq = enemyHq(unit);
+                const int engineerLast = unit.GetType() == game::UT_ENGINEER ? 1000 : 0;
+                return engineerLast + (hq != nullptr ? game::HexDistance(unit.GetHexPos(), hq->GetHex()) : 0);
+            };
+            // Two engineers kept; ten launchers bought one a day, a truck for each four up to two; heavy tanks
+            // with the rest of the cash.
+            plan.wishes = [&d] {
+                int launchers = 0;
+                int trucks = 0;
+                int engineers = 0;
+                if (game::Team* team = CurrentTeam(d)) {
+                    for (const int id : OwnUnitIds(*team)) {
+                        const int type = LiveUnit(*team, id)->GetType();
+                        launchers += type == game::UT_MLRS;
+                        trucks += type == game::UT_TRUCK;
+                        engineers += type == game::UT_ENGINEER;
+                    }
+                }
+                Wishes wishes;
+                if (engineers < 2) wishes.emplace_back(game::kStructureBarracks, game::UT_ENGINEER);
+                if (launchers >= 2 && trucks < 2 && trucks * 4 < launchers) {
+                    wishes.emplace_back(game::kStructureFactory, game::UT_TRUCK);
+                }
+                if (launchers < 10) wishes.emplace_back(game::kStructureFactory, game::UT_MLRS);
+                wishes.emplace_back(game::kStructureFactory, game::UT_HEAVY_TANK);
+                return wishes;
+            };
             break;
+        }
     }
     return plan;
 }
@@ -439,7 +585,9 @@ TEST_P(CampaignMissionWalk, IsWonWithinItsParDaysAndItsMedalKept) {
             int medal = 0;
             WinSelectedMission(d, *campaign, mission, wonOn, medal, report);
             if (wonOn == 0) return;
-            ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kCampaignMap); }, 30 * kSeconds));
+            // After the last mission the credits come instead of the map.
+            const ZoneId next = mission + 1 == kMissions ? ZoneId::kCredits : ZoneId::kCampaignMap;
+            ASSERT_TRUE(d.WaitFor([&d, next] { return d.IsShown(next); }, 30 * kSeconds));
             campaign->SelectMission(mission);
             int stored = 0;
             int margin = 0;
@@ -453,7 +601,7 @@ TEST_P(CampaignMissionWalk, IsWonWithinItsParDaysAndItsMedalKept) {
 }
 
 // The missions the orders of the walk win so far (numbered from 0).
-INSTANTIATE_TEST_SUITE_P(Missions, CampaignMissionWalk, ::testing::Values(0, 1, 2, 3, 4, 5),
+INSTANTIATE_TEST_SUITE_P(Missions, CampaignMissionWalk, ::testing::Values(0, 1, 2, 3, 4, 5, 7),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "Mission" + std::to_string(info.param + 1);
                          });
