@@ -29,7 +29,9 @@
 #include "game/level/level.h"
 #include "game/screens/campaign_zones.h"
 #include "game/screens/result_screens.h"
+#include "game/screens/screen_services.h"
 #include "game/screens/shop_zone.h"
+#include "game/screens/zone.h"
 #include "game/teams/team.h"
 #include "game/teams/team_manager.h"
 #include "game/units/unit.h"
@@ -47,6 +49,8 @@ std::function<Wishes()> Always(Wishes wishes) {
 
 constexpr int kMissions = 8;
 constexpr int kEasy = 0;
+// The achievement the base campaign's last win earns.
+constexpr int kCampaignComplete = 2;
 
 game::HexCoord Hex(const char* label) {
     game::HexCoord hex{};
@@ -555,8 +559,14 @@ TEST(CampaignWinsWalk, EveryMissionIsWonInOrderWithinItsParDaysAndTheCampaignEnd
             }
             ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kCredits); }, 30 * kSeconds))
                 << "no credits after the last mission; state " << d.State();
-            d.DumpPng(Png("campaign_end_credits"));
             EXPECT_TRUE(campaign->IsCompleted(kEasy));
+            // The last mission's win earns the campaign-completed award.
+            const game::ScreenAchievements* achievements = d.Zones().Get(ZoneId::kCredits)->Services().achievements;
+            ASSERT_NE(achievements, nullptr);
+            EXPECT_TRUE(achievements->IsEarned(kCampaignComplete));
+            // The credits rise from the bottom of their area: the picture waits until the first lines are up.
+            d.Frames(40);
+            d.DumpPng(Png("campaign_end_credits"));
         },
         60 * 60 * 60 * 4);
     EXPECT_EQ(code, 0);
