@@ -68,6 +68,15 @@ game::Structure* StructureOf(ProgramDriver& d, int type, int owner) {
     return nullptr;
 }
 
+// How many live units of the type the side whose turn it is has.
+int CountOwn(ProgramDriver& d, int type) {
+    int count = 0;
+    if (game::Team* team = CurrentTeam(d)) {
+        for (const int id : OwnUnitIds(*team)) count += LiveUnit(*team, id)->GetType() == type;
+    }
+    return count;
+}
+
 // Each engineer's own structure to take: the nearest that the side does not own and no other live engineer
 // of the side goes for, of the type (any but build pads with type 0). An engineer keeps its structure until
 // the side owns it.
@@ -127,6 +136,12 @@ DayPlan PlanFor(ProgramDriver& d, int mission, int human) {
         };
     };
     const auto enemyHq = [&d](const game::Unit&) { return StructureOf(d, game::kStructureHQ, game::kTeamEnemy); };
+    // Orders from the front back: the units nearest the enemy headquarters first, the engineers last.
+    const auto nearestTheHqFirst = [enemyHq](const game::Unit& unit) {
+        const game::Structure* hq = enemyHq(unit);
+        const int engineerLast = unit.GetType() == game::UT_ENGINEER ? 1000 : 0;
+        return engineerLast + (hq != nullptr ? game::HexDistance(unit.GetHexPos(), hq->GetHex()) : 0);
+    };
     switch (mission) {
         case 0:  // First Steps: any unit on the mill's road end.
             plan.marchGoal = onto(Hex("G15"));
@@ -168,19 +183,11 @@ DayPlan PlanFor(ProgramDriver& d, int mission, int human) {
                 goal = Hex("D3");
                 return true;
             };
-            plan.rank = [enemyHq](const game::Unit& unit) {
-                const game::Structure* hq = enemyHq(unit);
-                const int engineerLast = unit.GetType() == game::UT_ENGINEER ? 1000 : 0;
-                return engineerLast + (hq != nullptr ? game::HexDistance(unit.GetHexPos(), hq->GetHex()) : 0);
-            };
+            plan.rank = nearestTheHqFirst;
             // An engineer in place of one lost, so that one always stands ready to take the headquarters.
             plan.wishes = [&d] {
-                int engineers = 0;
-                if (game::Team* team = CurrentTeam(d)) {
-                    for (const int id : OwnUnitIds(*team)) engineers += LiveUnit(*team, id)->GetType() == game::UT_ENGINEER;
-                }
                 Wishes wishes;
-                if (engineers < 2) wishes.emplace_back(game::kStructureBarracks, game::UT_ENGINEER);
+                if (CountOwn(d, game::UT_ENGINEER) < 2) wishes.emplace_back(game::kStructureBarracks, game::UT_ENGINEER);
                 wishes.emplace_back(game::kStructureBarracks, game::UT_TROOPER);
                 return wishes;
             };
@@ -234,18 +241,9 @@ DayPlan PlanFor(ProgramDriver& d, int mission, int human) {
                 return unit.GetType() == game::UT_LIGHT_TANK && fight(unit, goal);
             };
             plan.wishes = [&d] {
-                int tanks = 0;
-                int engineers = 0;
-                if (game::Team* team = CurrentTeam(d)) {
-                    for (const int id : OwnUnitIds(*team)) {
-                        const int type = LiveUnit(*team, id)->GetType();
-                        tanks += type == game::UT_LIGHT_TANK;
-                        engineers += type == game::UT_ENGINEER;
-                    }
-                }
                 Wishes wishes;
-                if (tanks < 2) wishes.emplace_back(game::kStructureFactory, game::UT_LIGHT_TANK);
-                if (engineers < 2) wishes.emplace_back(game::kStructureBarracks, game::UT_ENGINEER);
+                if (CountOwn(d, game::UT_LIGHT_TANK) < 2) wishes.emplace_back(game::kStructureFactory, game::UT_LIGHT_TANK);
+                if (CountOwn(d, game::UT_ENGINEER) < 2) wishes.emplace_back(game::kStructureBarracks, game::UT_ENGINEER);
                 return wishes;
             };
             break;
@@ -280,12 +278,8 @@ DayPlan PlanFor(ProgramDriver& d, int mission, int human) {
             // Three engineers take the town while tanks bought with the rest of the cash keep the enemy's
             // infantry off them.
             plan.wishes = [&d] {
-                int engineers = 0;
-                if (game::Team* team = CurrentTeam(d)) {
-                    for (const int id : OwnUnitIds(*team)) engineers += LiveUnit(*team, id)->GetType() == game::UT_ENGINEER;
-                }
                 Wishes wishes;
-                if (engineers < 3) wishes.emplace_back(game::kStructureBarracks, game::UT_ENGINEER);
+                if (CountOwn(d, game::UT_ENGINEER) < 3) wishes.emplace_back(game::kStructureBarracks, game::UT_ENGINEER);
                 wishes.emplace_back(game::kStructureFactory, game::UT_MED_TANK);
                 wishes.emplace_back(game::kStructureBarracks, game::UT_TROOPER);
                 return wishes;
@@ -412,27 +406,14 @@ DayPlan PlanFor(ProgramDriver& d, int mission, int human) {
             plan.marchFirst = [](const game::Unit& unit) {
                 return unit.GetType() != game::UT_MLRS && unit.GetHexPos().column >= 15;
             };
-            plan.rank = [enemyHq](const game::Unit& unit) {
-                const game::Structure* hq = enemyHq(unit);
-                const int engineerLast = unit.GetType() == game::UT_ENGINEER ? 1000 : 0;
-                return engineerLast + (hq != nullptr ? game::HexDistance(unit.GetHexPos(), hq->GetHex()) : 0);
-            };
+            plan.rank = nearestTheHqFirst;
             // Two engineers kept; ten launchers bought one a day, a truck for each four up to two; heavy tanks
             // with the rest of the cash.
             plan.wishes = [&d] {
-                int launchers = 0;
-                int trucks = 0;
-                int engineers = 0;
-                if (game::Team* team = CurrentTeam(d)) {
-                    for (const int id : OwnUnitIds(*team)) {
-                        const int type = LiveUnit(*team, id)->GetType();
-                        launchers += type == game::UT_MLRS;
-                        trucks += type == game::UT_TRUCK;
-                        engineers += type == game::UT_ENGINEER;
-                    }
-                }
+                const int launchers = CountOwn(d, game::UT_MLRS);
+                const int trucks = CountOwn(d, game::UT_TRUCK);
                 Wishes wishes;
-                if (engineers < 2) wishes.emplace_back(game::kStructureBarracks, game::UT_ENGINEER);
+                if (CountOwn(d, game::UT_ENGINEER) < 2) wishes.emplace_back(game::kStructureBarracks, game::UT_ENGINEER);
                 if (launchers >= 2 && trucks < 2 && trucks * 4 < launchers) {
                     wishes.emplace_back(game::kStructureFactory, game::UT_TRUCK);
                 }
