@@ -16,16 +16,6 @@ protected:
         PlayerTest::SetUp();
         Start(kMap);
     }
-    int CountMarked() {
-        int count = 0;
-        for (int row = 0; row < 10; ++row) {
-            for (int column = 0; column < 10; ++column) {
-                const HexCoord hex{static_cast<std::int16_t>(column), static_cast<std::int16_t>(row)};
-                if (IsValidHex(hex) && Map().GetMarkBits(hex) != 0) ++count;
-            }
-        }
-        return count;
-    }
     // Ticks the unit until its orders are done; false when they never end.
     static bool RunOrders(Unit& unit) {
         for (int tick = 0; tick < 2000; ++tick) {

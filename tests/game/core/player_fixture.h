@@ -139,6 +139,17 @@ protected:
         return hex;
     }
     HexMap& Map() { return game->GetLevel()->GetHexMap(); }
+    // The hexes of the first ten columns and rows with any of these mark bits.
+    int CountMarked(std::uint16_t bits = 0xFFFF) {
+        int count = 0;
+        for (int row = 0; row < 10; ++row) {
+            for (int column = 0; column < 10; ++column) {
+                const HexCoord hex{static_cast<std::int16_t>(column), static_cast<std::int16_t>(row)};
+                if (IsValidHex(hex) && (Map().GetMarkBits(hex) & bits) != 0) ++count;
+            }
+        }
+        return count;
+    }
     Structure* StructureAt(const char* label) { return game->GetLevel()->GetStructureManager().FindAtHex(Hex(label)); }
     // The unit's model holds this node, so that a pick of it finds the unit.
     void GiveNode(Unit& unit, const engine::SceneNode* node) {

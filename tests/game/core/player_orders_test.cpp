@@ -18,16 +18,6 @@ protected:
         PlayerTest::SetUp();
         Start(kMap);
     }
-    int CountMarked(std::uint16_t bits) {
-        int count = 0;
-        for (int row = 0; row < 10; ++row) {
-            for (int column = 0; column < 10; ++column) {
-                const HexCoord hex{static_cast<std::int16_t>(column), static_cast<std::int16_t>(row)};
-                if (IsValidHex(hex) && (Map().GetMarkBits(hex) & bits) != 0) ++count;
-            }
-        }
-        return count;
-    }
     // Marks exactly these bits on the hex, and nothing else anywhere.
     void OnlyMark(const char* label, std::uint16_t bits) {
         Map().ClearMarkBits(0xFFFF);

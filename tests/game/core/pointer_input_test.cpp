@@ -297,16 +297,6 @@ TEST_F(PointerTest, APressAWindowHasTakenNeverReachesTheMap) {
         engine::UpdateDialogs();
         Frame();
     };
-    auto marks = [&] {
-        int count = 0;
-        for (int row = 0; row < 10; ++row) {
-            for (int column = 0; column < 10; ++column) {
-                const HexCoord hex{static_cast<std::int16_t>(column), static_cast<std::int16_t>(row)};
-                if (IsValidHex(hex) && Map().GetMarkBits(hex) != 0) ++count;
-            }
-        }
-        return count;
-    };
 
     Under("F5");
     button(true, 300, 300);
@@ -319,7 +309,7 @@ TEST_F(PointerTest, APressAWindowHasTakenNeverReachesTheMap) {
     EXPECT_EQ(game->GetInspectedUnit(), nullptr);
     EXPECT_EQ(screens.panelUnit, nullptr);
     EXPECT_EQ(enemy->GetHighlight(), 0);
-    EXPECT_EQ(marks(), 0);
+    EXPECT_EQ(CountMarked(), 0);
     button(true, 960, 50);
     button(false, 960, 50);
     EXPECT_EQ(game->GetInspectedUnit(), nullptr);

@@ -24,6 +24,18 @@ namespace {
 namespace fs = std::filesystem;
 using game::PlayerProfile;
 
+// A save store whose user folder lies in a temporary folder, with no data archive mounted.
+struct TempUserFolder {
+    TempUserFolder() : home("XDG_DATA_HOME", (temp.Path() / "data").c_str()) {
+        engine::SetActiveArchiveSet(nullptr);
+        ready = store.InitUserFolder();
+    }
+    testsupport::TempFolder temp;
+    platformtest::ScopedEnv home;
+    engine::SaveStore store;
+    bool ready = false;
+};
+
 // Polls as the game's loading state does; the number of polls until idle, -1 when it never is.
 int Settle(PlayerProfile& profile) {
     profile.StartLoad();
@@ -36,11 +48,9 @@ int Settle(PlayerProfile& profile) {
 }
 
 TEST(ProfileFileTest, AFailedWriteLeavesTheOldFileLoadable) {
-    testsupport::TempFolder temp;
-    platformtest::ScopedEnv home("XDG_DATA_HOME", (temp.Path() / "data").c_str());
-    engine::SetActiveArchiveSet(nullptr);
-    engine::SaveStore store;
-    ASSERT_TRUE(store.InitUserFolder());
+    TempUserFolder folder;
+    engine::SaveStore& store = folder.store;
+    ASSERT_TRUE(folder.ready);
     {
         engine::NamedSaveBlob blob{store};
         PlayerProfile profile{blob, store};
@@ -74,9 +84,8 @@ void WriteAll(const fs::path& path, const std::string& bytes) {
 
 class DamagedProfileTest : public ::testing::Test {
 protected:
-    DamagedProfileTest() : home_("XDG_DATA_HOME", (temp_.Path() / "data").c_str()) {
-        engine::SetActiveArchiveSet(nullptr);
-        EXPECT_TRUE(store_.InitUserFolder());
+    DamagedProfileTest() {
+        EXPECT_TRUE(folder_.ready);
         // A profile that has been played: 777 starts.
         engine::NamedSaveBlob blob{store_};
         PlayerProfile profile{blob, store_};
@@ -98,9 +107,8 @@ protected:
     }
     fs::path File(const char* name = "savedata.sav") const { return fs::path(store_.Folder()) / name; }
 
-    testsupport::TempFolder temp_;
-    platformtest::ScopedEnv home_;
-    engine::SaveStore store_;
+    TempUserFolder folder_;
+    engine::SaveStore& store_ = folder_.store;
     std::string cut_;
 };
 
@@ -144,7 +152,7 @@ TEST_F(DamagedProfileTest, AFileThatCannotBeMovedAsideIsLeftAsItIs) {
     EXPECT_FALSE(fs::exists(File("savedata.sav.tmp")));
 }
 
-TEST(ProfileFileTest, WithoutAUserFolderTheProfileRunsOnDefaults) {
+TEST(ProfileFileTest, WithoutATempUserFolderTheProfileRunsOnDefaults) {
     testsupport::TempFolder temp;
     const std::string file = temp.File("plain");
     ASSERT_TRUE(temp.Write("plain", "x", 1));
@@ -163,11 +171,9 @@ TEST(ProfileFileTest, WithoutAUserFolderTheProfileRunsOnDefaults) {
 // A profile written by a later version of the game: said in one line, the file left byte for byte as it was,
 // and this run plays on the defaults in memory, its saves refused, even across a second start.
 TEST(ProfileFileTest, ALaterVersionIsSaidOnceAndNeverWrittenOver) {
-    testsupport::TempFolder temp;
-    platformtest::ScopedEnv home("XDG_DATA_HOME", (temp.Path() / "data").c_str());
-    engine::SetActiveArchiveSet(nullptr);
-    engine::SaveStore store;
-    ASSERT_TRUE(store.InitUserFolder());
+    TempUserFolder folder;
+    engine::SaveStore& store = folder.store;
+    ASSERT_TRUE(folder.ready);
     // Version 5 with a record of its own: its first int would be the music volume of 17.
     std::vector<std::uint8_t> record(8 + 80000, 0);
     record[0] = 5;
@@ -205,11 +211,9 @@ TEST(ProfileFileTest, ALaterVersionIsSaidOnceAndNeverWrittenOver) {
 // Every write that fails is told to the listener once, until a write succeeds again; a write with nothing to
 // write succeeds without touching the disk.
 TEST(ProfileFileTest, AFailingWriteIsToldOnceUntilAWriteSucceeds) {
-    testsupport::TempFolder temp;
-    platformtest::ScopedEnv home("XDG_DATA_HOME", (temp.Path() / "data").c_str());
-    engine::SetActiveArchiveSet(nullptr);
-    engine::SaveStore store;
-    ASSERT_TRUE(store.InitUserFolder());
+    TempUserFolder folder;
+    engine::SaveStore& store = folder.store;
+    ASSERT_TRUE(folder.ready);
     engine::NamedSaveBlob blob{store};
     PlayerProfile profile{blob, store};
     Settle(profile);
