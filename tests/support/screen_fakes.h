@@ -69,9 +69,8 @@ public:
     void SetSpeechPackName(int side, const std::string& name) override {
         (side == 1 ? alliedPack : enemyPack) = name;
     }
-    void SaveGameToSlot(int slot) override { savedSlots.push_back(slot); }
     bool SaveGameToSlotAndWrite(int slot) override {
-        SaveGameToSlot(slot);
+        savedSlots.push_back(slot);
         Save();
         return true;
     }

@@ -29,8 +29,6 @@ std::string ProfileView::GetSpeechPackName(int side) const { return profile_.Get
 
 void ProfileView::SetSpeechPackName(int side, const std::string& name) { profile_.SetSpeechPackName(side, name); }
 
-void ProfileView::SaveGameToSlot(int slot) { profile_.SaveGameToSlot(slot); }
-
 bool ProfileView::SaveGameToSlotAndWrite(int slot) { return profile_.SaveGameToSlotAndWrite(slot); }
 
 bool ProfileView::LoadGameFromSlot(int slot) { return profile_.LoadGameFromSlot(slot); }

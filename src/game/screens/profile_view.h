@@ -19,7 +19,6 @@ public:
     void Save() override;
     std::string GetSpeechPackName(int side) const override;
     void SetSpeechPackName(int side, const std::string& name) override;
-    void SaveGameToSlot(int slot) override;
     bool SaveGameToSlotAndWrite(int slot) override;
     bool LoadGameFromSlot(int slot) override;
     int GetDifficulty() const override;

@@ -133,7 +133,6 @@ public:
     // The speech pack folder of a side (1 allied, 0 enemy).
     virtual std::string GetSpeechPackName(int side) const = 0;
     virtual void SetSpeechPackName(int side, const std::string& name) = 0;
-    virtual void SaveGameToSlot(int slot) = 0;
     // Saves the running game into the slot and writes the profile at once; false when the write failed, and
     // then the slot holds what it held before.
     virtual bool SaveGameToSlotAndWrite(int slot) = 0;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <string>
 #include <deque>
 #include <set>
+#include <string>
 #include <tuple>
 
 #include "datacheck/data_check.h"
