@@ -11,12 +11,13 @@
 #include "engine/scene/scene_node.h"
 
 namespace engine {
-namespace {
 
 int DefaultMaterial() {
     const MaterialLib& lib = GetMaterialLib();
     return lib.DefaultHandle() != 0 ? lib.DefaultHandle() : 1;
 }
+
+namespace {
 
 float Component(const Vec3& v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
 
@@ -139,22 +140,27 @@ void AddModelTriangle(const MeshModel& model, int i, SceneNode* node, const Matr
     list.Add(world, i, node, a, b, c, na, nb, nc, t->normal, material);
 }
 
+bool LeftOut(int material, const FlaggedMaterials* flagged) {
+    if (flagged == nullptr) return IsMaterialFlagged(material);
+    return std::binary_search(flagged->begin(), flagged->end(), material);
+}
+
 }  // namespace
 
-void GatherModelTriangles(const MeshModel& model, SceneNode* node, const QueryBox& query,
-                          const Matrix44& modelToQuery, const Matrix44& world, TriangleList& list) {
+void GatherModelTriangles(const MeshModel& model, SceneNode* node, int nodeMaterial, const QueryBox& query,
+                          const Matrix44& modelToQuery, const Matrix44& world, TriangleList& list,
+                          const FlaggedMaterials* flagged) {
     Matrix44 queryToModel;
     Matrix44::InverseAffine(modelToQuery, queryToModel);
     const Aabb box = Aabb::Transform(query.box, queryToModel);
-    const int nodeMaterial = node != nullptr ? node->GetMaterial() : 0;
     if (model.boxTree) {
-        GatherBoxTreeTriangles(*model.boxTree, box, node, model, query, world, nodeMaterial, list);
+        GatherBoxTreeTriangles(*model.boxTree, box, node, model, query, world, nodeMaterial, list, flagged);
         return;
     }
     const int fallback = DefaultMaterial();
     for (int i = 0; i < model.GetTriangleCount(); ++i) {
         const int material = TriangleMaterial(model, i, nodeMaterial, fallback);
-        if (IsMaterialFlagged(material)) continue;
+        if (LeftOut(material, flagged)) continue;
         Vec3 a, b, c;
         model.GetTriangleCorners(i, a, b, c);
         if (!TriangleMayTouchBox(a, b, c, box)) continue;
@@ -163,7 +169,8 @@ void GatherModelTriangles(const MeshModel& model, SceneNode* node, const QueryBo
 }
 
 void GatherBoxTreeTriangles(const BoxTree& tree, const Aabb& box, SceneNode* node, const MeshModel& model,
-                            const QueryBox& query, const Matrix44& world, int defaultMaterial, TriangleList& list) {
+                            const QueryBox& query, const Matrix44& world, int defaultMaterial, TriangleList& list,
+                            const FlaggedMaterials* flagged) {
     if (tree.nodes.empty()) return;
     const int fallback = DefaultMaterial();
     auto gatherLeaf = [&](const BoxTreeLeaf& leaf) {
@@ -177,7 +184,7 @@ void GatherBoxTreeTriangles(const BoxTree& tree, const Aabb& box, SceneNode* nod
             const Vec3 qc = query.inverseMatrix.TransformPoint(world.TransformPoint(c));
             if (!TriangleInQueryBox(query, qa, qb, qc)) continue;
             const int material = TriangleMaterial(model, i, defaultMaterial, fallback);
-            if (IsMaterialFlagged(material)) continue;
+            if (LeftOut(material, flagged)) continue;
             AddModelTriangle(model, i, node, world, material, a, b, c, list);
         }
     };
@@ -198,6 +205,15 @@ void GatherBoxTreeTriangles(const BoxTree& tree, const Aabb& box, SceneNode* nod
             const int child = BoxTree::LinkNode(links[k]);
             if (child >= 0) stack.push_back(child);
         }
+    }
+}
+
+void GatherMeshNodeTriangles(const MeshModel& model, SceneNode* node, int nodeMaterial, const Matrix44& world,
+                             const QueryBox& query, TriangleList& list, const FlaggedMaterials* flagged) {
+    Matrix44 modelToQuery;
+    Matrix44::MultiplyAffine(query.inverseMatrix, modelToQuery, world);
+    if (Aabb::Overlaps(Aabb::Transform(model.GetBounds(), modelToQuery), query.box)) {
+        GatherModelTriangles(model, node, nodeMaterial, query, modelToQuery, world, list, flagged);
     }
 }
 

@@ -73,12 +73,21 @@ struct ModelRayHit {
     std::int32_t backFace = 0;
 };
 
+// Materials a gather leaves out, sorted, decided before the gather: with such a list a gather reads nothing
+// of the material library, so that it may run on another thread. Null: the library is asked.
+using FlaggedMaterials = std::vector<int>;
+
 // Adds the model's triangles that meet the query box to the list. modelToQuery takes model space into query
-// space; world is the node's world matrix.
-void GatherModelTriangles(const MeshModel& model, SceneNode* node, const QueryBox& query,
-                          const Matrix44& modelToQuery, const Matrix44& world, TriangleList& list);
+// space; world is the node's world matrix and nodeMaterial its material.
+void GatherModelTriangles(const MeshModel& model, SceneNode* node, int nodeMaterial, const QueryBox& query,
+                          const Matrix44& modelToQuery, const Matrix44& world, TriangleList& list,
+                          const FlaggedMaterials* flagged = nullptr);
 void GatherBoxTreeTriangles(const BoxTree& tree, const Aabb& box, SceneNode* node, const MeshModel& model,
-                            const QueryBox& query, const Matrix44& world, int defaultMaterial, TriangleList& list);
+                            const QueryBox& query, const Matrix44& world, int defaultMaterial, TriangleList& list,
+                            const FlaggedMaterials* flagged = nullptr);
+// One mesh node's part of a box gather: its triangles that meet the query when its bounds do.
+void GatherMeshNodeTriangles(const MeshModel& model, SceneNode* node, int nodeMaterial, const Matrix44& world,
+                             const QueryBox& query, TriangleList& list, const FlaggedMaterials* flagged = nullptr);
 
 // 1 and the hit when the model is hit nearer than best (best updated, as a fraction of the segment).
 int RayTestModel(const MeshModel& model, const PickSegment& segment, float& best, ModelRayHit& hit,
@@ -100,6 +109,8 @@ bool TriangleMayTouchBox(const Vec3& a, const Vec3& b, const Vec3& c, const Aabb
 
 // Whether a material (a MaterialLib handle) is flagged out of queries: its flag 0x1 while the switch is off.
 bool IsMaterialFlagged(int material);
+// The material of triangles that name none: the library's default, else handle 1.
+int DefaultMaterial();
 // The batch's material, else the node's, else the default.
 int TriangleMaterial(const MeshModel& model, int triangle, int nodeMaterial, int defaultMaterial);
 

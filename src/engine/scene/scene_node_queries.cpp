@@ -101,12 +101,7 @@ TriangleList* SceneNode::GatherTrianglesInBox(const Aabb& box, TriangleList* lis
         if (node->type_ == kNodeGroup && (node->flags_ & kNodeDebugBoxCorners) == 0) return true;
         const Model* model = node->GetModel();
         const auto* mesh = dynamic_cast<const MeshModel*>(model);
-        if (mesh == nullptr) return true;
-        Matrix44 modelToQuery;
-        Matrix44::MultiplyAffine(query.inverseMatrix, modelToQuery, node->world_);
-        if (Aabb::Overlaps(Aabb::Transform(mesh->GetBounds(), modelToQuery), box)) {
-            GatherModelTriangles(*mesh, node, query, modelToQuery, node->world_, out);
-        }
+        if (mesh != nullptr) GatherMeshNodeTriangles(*mesh, node, node->material_, node->world_, query, out);
         return true;
     });
     return &out;

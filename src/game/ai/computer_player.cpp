@@ -113,9 +113,10 @@ void ComputerPlayer::Update() {
         case kAIStateTurnStart:
             // Planning starts once the turn's scripts have run: a running block holds it a tick.
             if (ports_.IsAnyBlockRunning()) return;
+            // The plan is first asked for its end on the next update, whether or not the thread has already
+            // ended: the frame the goals start on must not depend on how the two threads were scheduled.
             StartPlanning();
             SetState(kAIStatePlanning);
-            if (runner_ && runner_->IsFinished()) FinishPlanning();
             break;
         case kAIStatePlanning:
             if (runner_ && runner_->IsFinished()) FinishPlanning();

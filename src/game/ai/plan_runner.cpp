@@ -25,7 +25,9 @@ bool ThreadPlanRunner::Start(WorkerJob& job) {
             engine::UseCrashStackOnThisThread();
             job_->Run();
             finished_.store(true, std::memory_order_release);
+            finished_.notify_all();
         });
+        if (finishBeforeStartReturns_) finished_.wait(false, std::memory_order_acquire);
         return true;
     } catch (const std::system_error&) {
         // Without a thread the turn would never end: plan here instead.

@@ -51,9 +51,13 @@ public:
     void Stop() override;
     void Close() override;
     bool HasThread() const { return thread_.joinable(); }
+    // Tests: Start returns only once the job has returned on its thread, as when the scheduler runs the whole
+    // plan before the starting thread goes on. The thread is still joined by Close or Stop.
+    void SetFinishBeforeStartReturns(bool on) { finishBeforeStartReturns_ = on; }
 
 private:
     ThreadMaker maker_;
+    bool finishBeforeStartReturns_ = false;
     WorkerJob* job_ = nullptr;
     std::thread thread_;
     std::atomic<bool> finished_{true};

@@ -73,6 +73,10 @@ void ComputerPlayer::RefreshPlanMap() {
     // The plan's own map: its fills and marks never meet the main thread's, and it marks no unit.
     planMap_ = std::make_unique<HexMap>(ports_.GetHexMap());
     planMap_->SetTargetMarking(false);
+    // Its lines of sight read the level as it stands now: the frame moves the live level model meanwhile.
+    if (const BattleContext* battle = planMap_->GetBattleContext()) {
+        planMap_->SetSightBlockers(battle->FreezeSightBlockers());
+    }
 }
 
 bool ComputerPlayer::Checkpoint() { return token_ != nullptr ? token_->Checkpoint() : IsCancelled(); }

@@ -5,6 +5,7 @@
 // through it too: other units by id or hex, the game's mode, options and achievements, texts, the map, the
 // random streams and the clock.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/core/vector.h"
 #include "engine/core/wide_string.h"
 #include "game/battle/hex_coord.h"
+#include "game/battle/sight_blockers.h"
 
 namespace engine {
 class FrameTimer;
@@ -70,6 +72,9 @@ public:
     // True when the oriented box (axes and centre in the rows of the matrix, half sizes along them) holds
     // a triangle of the level model.
     virtual bool BoxTouchesLevel(const engine::Matrix44& box, const engine::Vec3& halfSize) const = 0;
+    // The level geometry as it stands now, for another thread to ask while the frame goes on; null when the
+    // battle has none to give (BoxTouchesLevel is then asked).
+    virtual std::shared_ptr<const SightBlockers> FreezeSightBlockers() const { return nullptr; }
 
     // --- The units' questions ------------------------------------------------------------------------
     // The unit of that id in any team, or null (also for id 0).

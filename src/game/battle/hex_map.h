@@ -4,13 +4,16 @@
 // search. A plain value: the computer player plans on a copy.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/vector.h"
 #include "game/battle/hex_coord.h"
 #include "game/battle/hex_path.h"
 #include "game/battle/hex_tile.h"
+#include "game/battle/sight_blockers.h"
 
 namespace game {
 
@@ -31,6 +34,9 @@ public:
         Touch();
     }
     BattleContext* GetBattleContext() const { return context_; }
+    // Lines of sight read this geometry instead of the battle's live level model (the computer player's copy
+    // of the map, planned on another thread). Null: the battle is asked.
+    void SetSightBlockers(std::shared_ptr<const SightBlockers> blockers) { sightBlockers_ = std::move(blockers); }
 
     // --- Tiles -------------------------------------------------------------------------------------
     // The tile of a valid hex; an all-zero tile (no terrain) for any other.
@@ -186,6 +192,7 @@ private:
     int wallDirs_[kDirectionCount] = {};
     int wallCount_ = 0;
     BattleContext* context_ = nullptr;
+    std::shared_ptr<const SightBlockers> sightBlockers_;
     bool targetMarking_ = true;
     std::uint64_t version_ = 0;
 };

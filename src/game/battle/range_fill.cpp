@@ -220,6 +220,7 @@ bool HexMap::HasLineOfSight(const engine::Vec3& from, const engine::Vec3& to) co
     box.SetRow(3, from.Add(to).Scale(0.5f));
     const float reach = 0.49f * length - 0.05f;
     const engine::Vec3 halfSize(0.05f, 0.05f, reach > 0.0f ? reach : 0.0f);
+    if (sightBlockers_) return !sightBlockers_->BoxTouchesLevel(box, halfSize);
     return !context_->BoxTouchesLevel(box, halfSize);
 }
 

@@ -6,6 +6,7 @@
 #include "game/battle/structure_manager.h"
 #include "game/core/campaign_titles.h"
 #include "game/core/display_mode.h"
+#include "game/core/frozen_level_sight.h"
 #include "game/core/screen_rects.h"
 #include "game/core/string_table.h"
 #include "game/level/level.h"
@@ -288,11 +289,15 @@ bool Game::BoxTouchesLevel(const engine::Matrix44& box, const engine::Vec3& half
     engine::SceneNode* model = level_ && parts_.levelPresenter != nullptr ? parts_.levelPresenter->GetModelNode()
                                                                           : nullptr;
     if (model == nullptr) return false;
-    // A list of its own: the computer player's planning asks from its worker thread.
     engine::TriangleList triangles;
-    const engine::Aabb extent{{-halfSize.x, -halfSize.y, -halfSize.z}, {halfSize.x, halfSize.y, halfSize.z}};
-    engine::SceneNode::GatherTrianglesInBox(extent, &triangles, model, box);
+    engine::SceneNode::GatherTrianglesInBox(CentredBox(halfSize), &triangles, model, box);
     return triangles.GetCount() > 0;
+}
+std::shared_ptr<const SightBlockers> Game::FreezeSightBlockers() const {
+    engine::SceneNode* model = level_ && parts_.levelPresenter != nullptr ? parts_.levelPresenter->GetModelNode()
+                                                                          : nullptr;
+    if (model == nullptr) return nullptr;
+    return std::make_shared<FrozenLevelSight>(model);
 }
 Unit* Game::FindUnitById(int id) const { return teams_ && id != 0 ? teams_->FindUnitById(id) : nullptr; }
 Unit* Game::FindUnitAt(HexCoord hex) const { return teams_ ? teams_->FindUnitAt(hex) : nullptr; }

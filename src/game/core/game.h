@@ -233,6 +233,7 @@ public:
     const UnitParams* GetUnitParams(int unitType) const override;
     bool IsHeldImmobile(const MapUnit& unit) const override;
     bool BoxTouchesLevel(const engine::Matrix44& box, const engine::Vec3& halfSize) const override;
+    std::shared_ptr<const SightBlockers> FreezeSightBlockers() const override;
     Unit* FindUnitById(int id) const override;
     Unit* FindUnitAt(HexCoord hex) const override;
     bool IsSettingUp() const override;

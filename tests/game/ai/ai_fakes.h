@@ -58,7 +58,11 @@ public:
     void UnreserveStructures() override { ++unreserves; }
     std::unique_ptr<PlanRunner> CreateRunner() override {
         ++runnersMade;
-        if (threaded) return std::make_unique<ThreadPlanRunner>();
+        if (threaded) {
+            auto runner = std::make_unique<ThreadPlanRunner>();
+            runner->SetFinishBeforeStartReturns(finishBeforeStartReturns);
+            return runner;
+        }
         return std::make_unique<InlinePlanRunner>();
     }
     std::uint32_t DrawPlanSeed() override { return seed; }
@@ -74,6 +78,8 @@ public:
     bool quick = false;
     bool blockRunning = false;
     bool threaded = false;
+    // A threaded plan has ended before the update that started it returns.
+    bool finishBeforeStartReturns = false;
     std::uint32_t seed = 7;
     // Mission tuning values by key (1.0 when absent; the donation has its own field).
     std::map<int, float> config;
@@ -182,6 +188,7 @@ protected:
         ai->StartTurn();
         ai->Update();
         ai->Update();
+        ai->Update();
         ASSERT_TRUE(ai->IsTurnOver());
         factoryLog.structureGoalCalls = 0;
         ports.unreserves = 0;
@@ -198,9 +205,11 @@ protected:
         EXPECT_TRUE(ai->AddGoal(std::move(goal)));
         return id;
     }
-    // Starts the turn and runs the driver until the goals run (the plan is inline).
+    // Starts the turn and runs the driver until the goals run: the plan starts in one update and is taken up
+    // in the next.
     void StartAndPlan() {
         ai->StartTurn();
+        ai->Update();
         ai->Update();
         ASSERT_EQ(ai->GetState() == kAIStateRunGoals || ai->GetState() == kAIStateFinishing, true);
     }

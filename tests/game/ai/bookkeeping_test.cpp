@@ -238,6 +238,7 @@ TEST_F(BookkeepingTest, ATestHookCancelsThePlanAtACheckpoint) {
     ai->Update();
     EXPECT_EQ(steps, 4);
     EXPECT_FALSE(ai->IsDone());
+    ai->Update();
     EXPECT_EQ(ai->GetState(), kAIStateFinishing);
 }
 

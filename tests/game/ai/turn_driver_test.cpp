@@ -12,12 +12,60 @@ using TurnDriverTest = ComputerTest;
 TEST_F(TurnDriverTest, ATurnWithoutGoalsEndsOneUpdateAfterTheGoalPhase) {
     ai->StartTurn();
     EXPECT_EQ(ai->GetState(), kAIStateTurnStart);
-    ai->Update();  // plan (inline), then 2 -> 5 at once
+    ai->Update();  // the plan starts (inline, so it has already ended)
+    EXPECT_EQ(ai->GetState(), kAIStatePlanning);
+    ai->Update();  // taken up, then 2 -> 5 at once
     EXPECT_EQ(ai->GetState(), kAIStateFinishing);
     EXPECT_FALSE(ai->IsTurnOver());
     ai->Update();
     EXPECT_TRUE(ai->IsTurnOver());
     EXPECT_EQ(ports.unreserves, 1);
+}
+
+// Whether the planning thread has ended by the time the starting update returns is up to the scheduler; the
+// goals must start on the same update either way, or every later frame-timed draw of the battle shifts.
+TEST_F(TurnDriverTest, AThreadedPlanIsTakenUpOnTheUpdateAfterItStartedHoweverTheThreadsRan) {
+    ports.threaded = true;
+    for (const bool endedInsideStart : {true, false}) {
+        SCOPED_TRACE(endedInsideStart ? "plan ended before the starting update returned" : "plan still running");
+        ports.finishBeforeStartReturns = endedInsideStart;
+        Latch latch;
+        int plans = 0;
+        factoryLog.pass = [&](ComputerPlayer&, CancelToken& token) {
+            ++plans;
+            token.Checkpoint();
+        };
+        ai->SetCheckpointHook([&](int) {
+            if (!endedInsideStart) latch.Hold();
+        });
+        AddScripted({kExecuteFinished});
+        executions.clear();
+        ai->StartTurn();
+        ai->Update();
+        EXPECT_EQ(ai->GetState(), kAIStatePlanning);
+        if (endedInsideStart) {
+            EXPECT_EQ(plans, 1);
+            EXPECT_FALSE(ai->IsPlanPending());
+        } else {
+            while (!latch.reached.load()) std::this_thread::yield();
+            EXPECT_TRUE(ai->IsPlanPending());
+            latch.release.store(true);
+            while (ai->IsPlanPending()) std::this_thread::yield();
+        }
+        EXPECT_TRUE(ai->IsPlanning());  // ended, but not yet taken up
+        ai->Update();
+        EXPECT_FALSE(ai->IsPlanning());
+        EXPECT_EQ(ai->GetState(), kAIStateRunGoals);
+        EXPECT_EQ(plans, 1);
+        EXPECT_TRUE(executions.empty());
+        ai->Update();  // the goal's first step
+        ASSERT_EQ(executions.size(), 1u);
+        EXPECT_TRUE(executions[0].second);
+        EXPECT_EQ(ai->GetState(), kAIStateFinishing);
+        ai->Update();
+        ASSERT_TRUE(ai->IsTurnOver());
+        ai->SetCheckpointHook({});
+    }
 }
 
 TEST_F(TurnDriverTest, PlanningWaitsForTheScriptBlocksAndSeesTheTurnsIncome) {
@@ -62,8 +110,7 @@ TEST_F(TurnDriverTest, FundsByModeDifficultyAndRefineries) {
         enemy->SetCash(1000);
         ai->StartTurn();
         EXPECT_EQ(enemy->GetCash(), 1000 + c.income) << c.mode << " " << c.difficulty << " " << c.refineries;
-        ai->Update();
-        ai->Update();
+        for (int i = 0; i < 3; ++i) ai->Update();
         ASSERT_TRUE(ai->IsTurnOver());
     }
 }
