@@ -317,4 +317,20 @@ BattleSnapshot TakeSnapshot(ProgramDriver& d) {
     return shot;
 }
 
+std::string FormatSnapshot(const BattleSnapshot& shot) {
+    std::string line = "board: day " + std::to_string(shot.day) + " side " + std::to_string(shot.side) + ";";
+    for (const auto& [kind, cash] : shot.cash) line += " side " + std::to_string(kind) + " cash " + std::to_string(cash);
+    line += "; units";
+    for (const auto& [side, type, column, row, health] : shot.units) {
+        line += " " + std::to_string(side) + "/" + std::to_string(type) + "@" + std::to_string(column) + "," +
+                std::to_string(row) + ":" + std::to_string(health);
+    }
+    line += "; structures";
+    for (const auto& [type, owner, column, row, colour] : shot.structures) {
+        line += " " + std::to_string(type) + "/" + std::to_string(owner) + "@" + std::to_string(column) + "," +
+                std::to_string(row);
+    }
+    return line;
+}
+
 }  // namespace e2e

@@ -67,5 +67,7 @@ struct BattleSnapshot {
 };
 
 BattleSnapshot TakeSnapshot(ProgramDriver& d);
+// The snapshot on one line: "board: " then each side's cash, each unit and each structure.
+std::string FormatSnapshot(const BattleSnapshot& shot);
 
 }  // namespace e2e

@@ -16,6 +16,7 @@
 #include "engine/platform/engine_hooks.h"
 #include "engine/platform/engine_root.h"
 #include "engine/platform/windows_engine.h"
+#include "engine/core/random_streams.h"
 #include "engine/render/render_target.h"
 #include "game/ai/computer_player.h"
 #include "game/battle/battle_types.h"
@@ -28,6 +29,7 @@
 #include "game/screens/zone.h"
 #include "game/teams/team.h"
 #include "game/teams/team_manager.h"
+#include "game/units/unit.h"
 #include "sys/gpu_test_hooks.h"
 
 namespace e2e {
@@ -177,10 +179,47 @@ void ProgramDriver::WaitForPlanning() const {
     }
 }
 
+void ProgramDriver::TraceFrame(int frame) {
+    // With TINMARCH_WALK_TRACE set to a file, one line a frame of what the battle is: two runs of a walk
+    // compared line by line show the first frame on which they part.
+    static std::FILE* trace = [] {
+        const char* path = std::getenv("TINMARCH_WALK_TRACE");
+        return path != nullptr && *path != '\0' ? std::fopen(path, "w") : nullptr;
+    }();
+    if (trace == nullptr || game_ == nullptr) return;
+    std::uint64_t hash = 1469598103934665603ull;
+    const auto mix = [&hash](std::uint64_t v) { hash = (hash ^ v) * 1099511628211ull; };
+    int aiState = -1;
+    if (const game::TeamManager* teams = game_->GetTeamManager()) {
+        for (int slot = 0; slot < game::kTeamKindCount; ++slot) {
+            const game::Team* team = teams->GetTeam(slot);
+            if (team == nullptr) continue;
+            mix(static_cast<std::uint64_t>(team->GetCash()));
+            if (const auto* computer = dynamic_cast<const game::ComputerPlayer*>(team->GetAIPlayer())) {
+                aiState = computer->GetState() * 1000 + computer->GetCurrentGoal();
+            }
+            for (int u = 0; u < game::kMaxTeamUnits; ++u) {
+                const game::Unit* unit = team->GetUnit(u);
+                if (unit == nullptr) continue;
+                mix(static_cast<std::uint64_t>(unit->GetId()));
+                mix(unit->GetHexPos().Packed());
+                mix(static_cast<std::uint64_t>(unit->GetState()));
+                mix(static_cast<std::uint64_t>(unit->GetHealth() * 1000.0f));
+            }
+        }
+    }
+    engine::RandomStreams& random = game_->GetRandomStreams();
+    std::fprintf(trace, "%d state %d side %d ai %d draws %llu %llu units %016llx\n", frame, game_->GetState(),
+                 CurrentSide(), aiState, static_cast<unsigned long long>(random.GetDrawCount(0)),
+                 static_cast<unsigned long long>(random.GetDrawCount(1)), static_cast<unsigned long long>(hash));
+    std::fflush(trace);
+}
+
 void ProgramDriver::AfterFrame(int frame) {
     // A planning pass of the computer player takes no time on the walk's clock: the frame waits for its
     // result, so that a run repeats whatever the load of the machine.
     WaitForPlanning();
+    TraceFrame(frame);
     clockNs_ += frameNs_;
     frame_ = frame;
     if (windowId_ == 0) {

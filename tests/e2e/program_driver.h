@@ -130,6 +130,7 @@ public:
 private:
     class WalkScreens;
     void AfterFrame(int frame);
+    void TraceFrame(int frame);
     // Until the computer player's planning pass in flight, if any, has its result.
     void WaitForPlanning() const;
     void Push(SDL_Event& event);

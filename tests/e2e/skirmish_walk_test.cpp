@@ -112,6 +112,7 @@ void PlayTheSkirmish(bool toTheWin) {
                 std::printf("day %d (frame %d): bought %d moves %d attacks %d captures %d; enemy units %zu, cash %d\n",
                             d.Day(), d.Frame(), done.bought, done.moves, done.attacks, done.captures,
                             EnemyUnits(d, human).size(), team->GetCash());
+                std::printf("%s\n", FormatSnapshot(TakeSnapshot(d)).c_str());
                 if (!BattleGoesOn(d)) break;
                 ASSERT_TRUE(EndTurnAndWaitForComputer(d) || d.State() == game::kGameWon || d.State() == game::kGameLost)
                     << "the computer's turn did not end; state " << d.State() << " side " << d.CurrentSide();

@@ -43,7 +43,14 @@ std::uint32_t RandomStreams::NextRaw(int stream) {
     if (rawSource_) return rawSource_(stream) & 0x7FFFFFFFu;
     Stream& s = At(stream);
     std::lock_guard<std::mutex> guard(s.lock);
+    ++s.draws;
     return s.generator.Next();
+}
+
+std::uint64_t RandomStreams::GetDrawCount(int stream) {
+    Stream& s = At(stream);
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.draws;
 }
 
 float RandomStreams::NextUnit(int stream) {

@@ -36,6 +36,8 @@ public:
 
     // 0 to 2147483647.
     std::uint32_t NextRaw(int stream = 0);
+    // Raw draws made from the stream since it was made (a trace of two runs shows where they part).
+    std::uint64_t GetDrawCount(int stream = 0);
     // In (0, 1): never 0 and never 1.
     float NextUnit(int stream = 0);
     // An integer between the bounds, taken in either order.
@@ -53,6 +55,7 @@ private:
     struct Stream {
         std::mutex lock;
         MersenneTwister generator;
+        std::uint64_t draws = 0;
     };
 
     Stream& At(int stream);
