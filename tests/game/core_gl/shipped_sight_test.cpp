@@ -1,7 +1,8 @@
 // Lines of sight over the copy of the level model's meshes that the computer player's plan reads, against the
 // live level model, on every shipped level loaded through the game with the view's level scene: for a sample
-// of hex pairs spread over the whole map, and for every pair near each door, with the door shut and with it
-// destroyed, a copy taken each time, every answer is the same.
+// of hex pairs spread over the whole map (at the game's height and skimming the ground, and with the obstacles
+// hidden as during a pick), and for every pair near each door, with the door shut and with it destroyed, a
+// copy taken each time, every answer is the same; a copy taken with the door shut keeps it after it falls.
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -194,13 +195,24 @@ TEST_P(ShippedSightTest, TheCopyOfTheLevelModelAnswersEveryLineOfSightAsTheLiveS
     Report("sample", sample);
     EXPECT_EQ(sample.differences, "");
     EXPECT_GT(sample.clear, 0) << "no line in the sample is clear";
-    // The same pairs 0.1 above their points: the lines skim the ground and meet its rises, banks and
-    // features, so that a flat map, where nothing stands 0.5 high, blocks some of them too.
+    // The same pairs 0.1 above their points: the lines skim the ground and meet what stands low on it, so
+    // that a flat map, where nothing between two hexes stands 0.5 high, blocks some of them too.
     const Tally low = Compare(pairs, 0.1f);
     Report("low", low);
     EXPECT_EQ(low.differences, "") << "0.1 above the ground";
     EXPECT_GT(low.blocked, 0) << "no low line is blocked";
     EXPECT_GT(low.clear, 0) << "no low line is clear";
+
+    // The obstacles and scenery hidden, as the main thread hides them while it picks a hex: a copy taken
+    // then leaves them out as the live scene does. Every third pair of the sample.
+    std::vector<std::pair<HexCoord, HexCoord>> some;
+    for (std::size_t i = 0; i < pairs.size(); i += 3) some.push_back(pairs[i]);
+    game->GetLevel()->SetMapTopTreeVisible(false);
+    const Tally hidden = Compare(some);
+    game->GetLevel()->SetMapTopTreeVisible(true);
+    Report("obstacles hidden", hidden);
+    EXPECT_EQ(hidden.differences, "") << "the obstacles hidden";
+    EXPECT_GT(hidden.clear, 0);
 
     // Each door: every pair of hexes within 3 of it, the door shut (its model hanging under the level model)
     // and then destroyed, as an attack opens it (the unit dies and goes, its model with it).
