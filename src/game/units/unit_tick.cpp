@@ -317,9 +317,14 @@ void Unit::SyncPassengerModel() {
         if (carryState_ == kCarryBoarding) return;
         passenger->view_->SetWorldMatrix(view_->GetWorldMatrix());
     }
-    passenger->facing_ = facing_;
-    passenger->MoveToHex(hex_);
-    passenger->position_ = position_;
+    // The passenger's battle state is written only when it changes: the computer player's plan reads it from
+    // its own thread while the frame draws, and a carrier at rest must not touch what the plan reads.
+    if (passenger->facing_ != facing_) passenger->facing_ = facing_;
+    if (!(passenger->hex_ == hex_)) passenger->MoveToHex(hex_);
+    if (passenger->position_.x != position_.x || passenger->position_.y != position_.y ||
+        passenger->position_.z != position_.z) {
+        passenger->position_ = position_;
+    }
 }
 
 void Unit::PlayIdleAnimation() {
