@@ -133,10 +133,10 @@ TEST(RefusedSaveWalk, ADamagedGroundKeepsItsSavesAndStartsNoBattleOnIt) {
     std::printf("%s", said.c_str());
     // Each try (the autosave, the slot) names the model and why, and the saved game that is kept.
     const std::string model = std::string("tinmarch: the model \"") + kTerrain +
-                              "\" of Campaigns\\Skirmish\\CloseQuarters/Map.CNT did not load: it is damaged in "
+                              "\" of Campaigns/Skirmish/CloseQuarters/Map.CNT did not load: it is damaged in "
                               "DataPC.zip\n";
     EXPECT_EQ(Count(said, model), 2) << said;
-    EXPECT_EQ(Count(said, "tinmarch: the level \"Campaigns\\Skirmish\\CloseQuarters\" of the saved game did not "
+    EXPECT_EQ(Count(said, "tinmarch: the level \"Campaigns/Skirmish/CloseQuarters\" of the saved game did not "
                           "load; the saved game is kept as it is but cannot be resumed\n"),
               2)
         << said;
@@ -166,7 +166,7 @@ TEST(RefusedSaveWalk, ADamagedGroundKeepsItsSavesAndStartsNoBattleOnIt) {
     said = driver.Stderr().substr(third);
     std::printf("%s", said.c_str());
     EXPECT_EQ(Count(said, model), 2) << said;
-    EXPECT_EQ(Count(said, "tinmarch: the level \"Campaigns\\Skirmish\\CloseQuarters\" did not load\n"), 1) << said;
+    EXPECT_EQ(Count(said, "tinmarch: the level \"Campaigns/Skirmish/CloseQuarters\" did not load\n"), 1) << said;
 }
 
 // A profile file of version 5, with a record of its own.
