@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
     SetParticleClockSource([] { return g_clock; });
     SceneContainerServices services;
     services.loadMaterial = [](const char* name) { return name[0] != 'x' ? 3 : 0; };
-    services.loadModel = [](const char* name) { return std::strlen(name) % 2 == 0 ? 5 : 0; };
+    services.loadModel = [](const char* name, std::string*) { return std::strlen(name) % 2 == 0 ? 5 : 0; };
     services.makeUnitBox = [](const char*) { return 6; };
     services.openText = [](const char*) {
         auto reader = std::make_unique<ScriptReader>();

@@ -130,6 +130,7 @@ int ProgramDriver::Run(const Walk& walk, int frameLimit) {
     }
 
     engine::InstallClockHook([this] { return std::chrono::nanoseconds(clockNs_); });
+    engine::InstallDataFolderHook(dataFolder_);
     std::thread walker([this, &walk] {
         {
             std::unique_lock<std::mutex> lock(mutex_);
@@ -157,6 +158,7 @@ int ProgramDriver::Run(const Walk& walk, int frameLimit) {
     }
     walker.join();
     engine::InstallClockHook({});
+    engine::InstallDataFolderHook({});
     sys::GpuHooks().recordDrawsOnly = false;
 
     std::fflush(stderr);

@@ -122,6 +122,9 @@ public:
     // The clock's step per frame; the frame timer takes at most 100 ms of it. A walk that plays long
     // battles takes longer steps, so that the same game time passes in fewer frames. Set it before Run.
     void SetFrameNanoseconds(std::int64_t step) { frameNs_ = step; }
+    // The folder the program reads its data from (a changed copy of DataPC.zip); empty: the data set beside the
+    // test binary. Set it before Run; it stays for later runs.
+    void SetDataFolder(std::string folder) { dataFolder_ = std::move(folder); }
 
     testsupport::TempFolder& Folder() { return folder_; }
     // Everything the program wrote on stderr so far in this driver's runs.
@@ -163,6 +166,7 @@ private:
     std::function<void()> frameCheck_;
     int rasterisedEvery_ = kRasterisedFrameEvery;
     std::int64_t frameNs_ = kFrameNanoseconds;
+    std::string dataFolder_;
     std::string dumpPath_;
     bool dumpWritten_ = false;
     // The program's own dump of the last picture: parallel walks write pictures of the same name into one

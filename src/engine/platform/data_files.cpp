@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "engine/platform/archive_set.h"
 #include "engine/platform/data_folders.h"
 #include "engine/platform/loose_file_resolver.h"
 #include "engine/platform/packed_block.h"
@@ -52,17 +53,37 @@ bool IsAbsent(const WideString& path) {
     return errno == ENOENT || errno == ENOTDIR;
 }
 
-}  // namespace
-
-int OpenDataFile(FileStream& stream, const WideString& relativePath, int mode) {
+// The data folder followed by the path, every backslash of the path turned into "/".
+std::string DiskPathOf(const WideString& relativePath) {
     std::string full = GetDataFolderNarrow();
     const std::size_t start = full.size();
     full += relativePath.GetNarrow();
     std::replace(full.begin() + static_cast<std::ptrdiff_t>(start), full.end(), '\\', '/');
-    return stream.Open(WideString(full.c_str()), relativePath, mode);
+    return full;
+}
+
+}  // namespace
+
+int OpenDataFile(FileStream& stream, const WideString& relativePath, int mode) {
+    return stream.Open(WideString(DiskPathOf(relativePath).c_str()), relativePath, mode);
 }
 
 int OpenPlainFile(FileStream& stream, const WideString& path, int mode) { return stream.Open(path, path, mode); }
+
+std::string DescribeUnreadDataFile(const WideString& relativePath) {
+    const std::string path = relativePath.GetNarrow();
+    if (const ArchiveSet* set = GetActiveArchiveSet()) {
+        for (int slot = 0; slot < ArchiveSet::kMaxArchives; ++slot) {
+            const ZipArchive* archive = set->Archive(slot);
+            if (archive == nullptr || !archive->HoldsEntry(path)) continue;
+            const std::string& archivePath = archive->Path();
+            const std::size_t slash = archivePath.find_last_of('/');
+            return "it is damaged in " + (slash == std::string::npos ? archivePath : archivePath.substr(slash + 1));
+        }
+    }
+    if (!IsAbsent(WideString(DiskPathOf(relativePath).c_str()))) return "it could not be read";
+    return kNotInTheData;
+}
 
 std::unique_ptr<std::uint8_t[]> LoadWholeFile(const WideString& relativePath, std::size_t& outSize) {
     outSize = 0;

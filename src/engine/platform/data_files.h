@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/core/byte_buffer.h"
 #include "engine/core/wide_string.h"
@@ -26,6 +27,12 @@ std::unique_ptr<std::uint8_t[]> LoadWholeFileNarrow(const char* relativePath, st
 // A new buffer holding the whole data file, its cursor and size at the end; null when the file does not
 // open, cannot be read whole or does not fit a 32-bit size.
 std::unique_ptr<ByteBuffer> LoadFileToByteBuffer(const WideString& relativePath);
+
+// Why a data file that did not open or read whole was not had, for a message that names it: a mounted archive
+// lists it but could not give its bytes ("it is damaged in <archive file name>"), something stands at its
+// place on disk that could not be read ("it could not be read"), or nothing at all ("it is not in the data").
+std::string DescribeUnreadDataFile(const WideString& relativePath);
+inline constexpr const char* kNotInTheData = "it is not in the data";
 
 // What a read of a whole file found: its bytes; no file (nothing at the path, or an empty file); or a file
 // that is there but could not be read whole or unpacked (cut short, broken, not readable by this user, or

@@ -35,7 +35,11 @@ bool WindowsEngine::CreateServices() {
     made_.randomStreams = true;
     archives_ = std::make_unique<ArchiveSet>();
     SetActiveArchiveSet(archives_.get());
-    SetBaseFolderToExe();
+    if (hooks.dataFolder.empty()) {
+        SetBaseFolderToExe();
+    } else {
+        SetBaseFolderNarrow(hooks.dataFolder.c_str());
+    }
     made_.textWorkString = GetTextWorkString().AllocHeapBuffer(kTextWorkCharacters);
     saveStore_ = std::make_unique<SaveStore>();
     // The lock file lives in the user folder; without one there is no one-copy check, and nothing of the

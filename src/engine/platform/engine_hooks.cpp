@@ -25,6 +25,8 @@ void InstallGuiHooks(GuiHooks hooks) { Hooks().gui = std::move(hooks); }
 void InstallAudioHooks(AudioHooks hooks) { Hooks().audio = std::move(hooks); }
 void InstallClockHook(ClockHook clock) { Hooks().clock = std::move(clock); }
 
+void InstallDataFolderHook(DataFolderHook folder) { Hooks().dataFolder = std::move(folder); }
+
 void ClearEngineHooks() { Hooks() = EngineHooks{}; }
 
 }  // namespace engine

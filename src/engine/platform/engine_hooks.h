@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 
 namespace engine {
@@ -115,8 +116,13 @@ struct AudioHooks {
 // program sets one that moves a fixed step per frame, so that a run repeats.
 using ClockHook = std::function<std::chrono::nanoseconds()>;
 
+// The folder the engine reads its data from (DataPC.zip and the loose files); empty in the game (the program's
+// own folder). A test running the whole program on a changed copy of the data set names that copy's folder.
+using DataFolderHook = std::string;
+
 struct EngineHooks {
     ClockHook clock;
+    DataFolderHook dataFolder;
     DeviceHooks device;
     RenderTargetHooks renderTargets;
     OverlayHooks overlay;
@@ -140,6 +146,7 @@ void InstallModelHooks(ModelHooks hooks);
 void InstallGuiHooks(GuiHooks hooks);
 void InstallAudioHooks(AudioHooks hooks);
 void InstallClockHook(ClockHook clock);
+void InstallDataFolderHook(DataFolderHook folder);
 // Every hook empty again.
 void ClearEngineHooks();
 

@@ -176,25 +176,33 @@ std::string_view ZipArchive::EntryName(std::uint32_t index) const {
     return std::string_view(names_).substr(e.nameOffset, e.nameLength);
 }
 
-int ZipArchive::FindEntry(std::string_view path, std::unique_ptr<std::uint8_t[]>& outBuffer,
-                          std::uint32_t& outSize) const {
-    outBuffer.reset();
-    outSize = 0;
-    if (entries_.empty()) return 0;
-    const std::string name = NormaliseZipName(path);
+std::int64_t ZipArchive::FindIndex(const std::string& name) const {
     const std::uint32_t hash = ZipNameHashOfNormalised(name);
     auto it = std::lower_bound(byHash_.begin(), byHash_.end(), hash,
                                [](const HashIndex& h, std::uint32_t key) { return h.hash < key; });
     for (; it != byHash_.end() && it->hash == hash; ++it) {
         // Another name with the same key: go on to the next entry of that key.
-        if (EntryName(it->index) != name) continue;
-        std::uint32_t size = 0;
-        outBuffer = ExtractEntry(it->index, size);
-        if (!outBuffer) return 0;
-        outSize = size;
-        return 1;
+        if (EntryName(it->index) == name) return it->index;
     }
-    return 0;
+    return -1;
+}
+
+int ZipArchive::FindEntry(std::string_view path, std::unique_ptr<std::uint8_t[]>& outBuffer,
+                          std::uint32_t& outSize) const {
+    outBuffer.reset();
+    outSize = 0;
+    if (entries_.empty()) return 0;
+    const std::int64_t index = FindIndex(NormaliseZipName(path));
+    if (index < 0) return 0;
+    std::uint32_t size = 0;
+    outBuffer = ExtractEntry(static_cast<std::uint32_t>(index), size);
+    if (!outBuffer) return 0;
+    outSize = size;
+    return 1;
+}
+
+bool ZipArchive::HoldsEntry(std::string_view path) const {
+    return !entries_.empty() && FindIndex(NormaliseZipName(path)) >= 0;
 }
 
 std::unique_ptr<std::uint8_t[]> ZipArchive::ExtractEntry(std::uint32_t index, std::uint32_t& outSize) const {

@@ -37,6 +37,9 @@ public:
     // name equals it. 1 with the entry's bytes and size; 0 with the outputs cleared when there is no such
     // entry or it does not extract.
     int FindEntry(std::string_view path, std::unique_ptr<std::uint8_t[]>& outBuffer, std::uint32_t& outSize) const;
+    // True when the directory lists an entry of that path (looked up as FindEntry does), whether or not it
+    // extracts.
+    bool HoldsEntry(std::string_view path) const;
 
     // The uncompressed bytes of entry `index` (a buffer of at least one byte even for an empty entry), or
     // null when the index is out of range, the method is neither stored (0) nor deflated (8), the data
@@ -83,6 +86,8 @@ private:
     };
 
     bool ReadDirectory();
+    // The index of the first entry in directory order whose normalised name is `name`, or -1.
+    std::int64_t FindIndex(const std::string& name) const;
     void Reset();
     bool ReadExactly(std::uint64_t offset, void* buffer, std::size_t count) const;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "engine/core/byte_buffer.h"
 #include "engine/platform/data_files.h"
@@ -113,23 +114,28 @@ int FindModel(const WideString& name, int group) {
     return 0;
 }
 
-int LoadModel(const char* name) { return LoadModel(WideString(name)); }
+int LoadModel(const char* name, std::string* why) { return LoadModel(WideString(name), why); }
 
-int LoadModel(const WideString& name) {
+int LoadModel(const WideString& name, std::string* why) {
     const int found = FindModel(name, CurrentResourceGroup());
     if (found != 0) return found;
-    std::unique_ptr<ByteBuffer> buffer = LoadFileToByteBuffer(WideString(name, ".MDL"));
-    if (!buffer) return 0;
+    const auto refuse = [why](std::string reason) {
+        if (why != nullptr) *why = std::move(reason);
+        return 0;
+    };
+    const WideString file(name, ".MDL");
+    std::unique_ptr<ByteBuffer> buffer = LoadFileToByteBuffer(file);
+    if (!buffer) return refuse(DescribeUnreadDataFile(file));
     auto* model = new (std::nothrow) MeshModel();
-    if (model == nullptr) return 0;
+    if (model == nullptr) return refuse("there was no memory for it");
     if (!model->Init(WideString("$$$$"), 0, 0) || !model->Enter()) {
         model->handle = 0;
         model->Delete();
-        return 0;
+        return refuse("the model table is full");
     }
     if (!model->LoadFromBuffer(*buffer, name)) {
         model->Delete();
-        return 0;
+        return refuse("it is not a model this game can read");
     }
     return model->handle;
 }

@@ -3,6 +3,7 @@
 // first size - 1 (the last slot is never used); handle 0 means none. Each model carries the resource group
 // current at its creation, so that a level's models are freed together.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/wide_string.h"
@@ -38,9 +39,10 @@ MeshModel* GetMeshModelByHandle(int handle);
 // part. The table is searched from handle 1; 0 when neither matches.
 int FindModel(const WideString& name, int group);
 // The model of that name in the current group, else the data file name + ".MDL" read and loaded. 0 when the
-// file does not open or is refused (nothing is then left in the table or on the device).
-int LoadModel(const WideString& name);
-int LoadModel(const char* name);
+// file does not open or is refused (nothing is then left in the table or on the device); `why`, when given,
+// then says why in words that follow the file's name ("it is damaged in DataPC.zip").
+int LoadModel(const WideString& name, std::string* why = nullptr);
+int LoadModel(const char* name, std::string* why = nullptr);
 // The resource group stamped on models made from now on: from the source when one is set, else the
 // engine's current group (0 without an engine).
 int CurrentResourceGroup();

@@ -3,11 +3,14 @@
 #include "engine/scene/scene_container.h"
 
 #include <new>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/byte_cursor.h"
 #include "engine/core/little_endian.h"
 #include "engine/core/matrix.h"
+#include "engine/platform/data_files.h"
 #include "engine/platform/path_parts.h"
 #include "engine/scene/particle_emitter.h"
 #include "engine/scene/scene_node.h"
@@ -40,6 +43,8 @@ public:
     }
 
     SceneNode* Read();
+    // Mesh models that loaded in neither place.
+    int ModelsNotLoaded() const { return modelsNotLoaded_; }
 
 private:
     bool ReadHeader(int& count);
@@ -51,6 +56,8 @@ private:
     bool LinkTree();
     // The handle from the loader, tried with the name as given and then with the container's folder before it.
     int Resolve(const std::function<int(const char*)>& load, const WideString& name) const;
+    // The same for a mesh model; one that loads in neither place is counted and named in one line.
+    int ResolveModel(const WideString& name);
 
     bool U32(std::uint32_t& out) {
         std::uint8_t b[4];
@@ -84,6 +91,7 @@ private:
     WideString folder_;
     int version_ = 0;
     std::vector<Record> records_;
+    int modelsNotLoaded_ = 0;
 };
 
 int ContainerReader::Resolve(const std::function<int(const char*)>& load, const WideString& name) const {
@@ -91,6 +99,30 @@ int ContainerReader::Resolve(const std::function<int(const char*)>& load, const 
     int handle = load(name.GetNarrow());
     if (handle == 0 && !folder_.IsEmpty()) handle = load(WideString(folder_, name).GetNarrow());
     return handle;
+}
+
+int ContainerReader::ResolveModel(const WideString& name) {
+    if (!services_.loadModel || name.IsEmpty()) return 0;
+    std::string why;
+    int handle = services_.loadModel(name.GetNarrow(), &why);
+    WideString named(name);
+    if (handle == 0 && !folder_.IsEmpty()) {
+        const WideString inFolder(folder_, name);
+        std::string whyInFolder;
+        handle = services_.loadModel(inFolder.GetNarrow(), &whyInFolder);
+        // The second place is named only when a file stood there; otherwise the name as the container has it.
+        if (why == kNotInTheData && !whyInFolder.empty() && whyInFolder != kNotInTheData) {
+            why = std::move(whyInFolder);
+            named = inFolder;
+        }
+    }
+    if (handle != 0) return handle;
+    ++modelsNotLoaded_;
+    if (services_.say) {
+        services_.say(std::string("tinmarch: the model \"") + named.GetNarrow() + ".MDL\" of " + path_.GetNarrow() +
+                      " did not load: " + (why.empty() ? "no reason was given" : why));
+    }
+    return 0;
 }
 
 bool ContainerReader::ReadHeader(int& count) {
@@ -132,7 +164,7 @@ bool ContainerReader::ReadRecord(bool first) {
     node->SetMaterial(Resolve(services_.loadMaterial, material));
     if (!ReadNodeFields(*node) || !ReadPayload(*node, type)) return false;
     if (type == kNodeMesh || type == kNodeAnimatedMesh) {
-        int model = Resolve(services_.loadModel, mesh);
+        int model = ResolveModel(mesh);
         if (model == 0 && !mesh.IsEmpty() && services_.makeUnitBox) model = services_.makeUnitBox(mesh.GetNarrow());
         node->SetPayload(model);
         if (model == 0) node->SetActive(false);
@@ -331,10 +363,13 @@ std::size_t ContainerSkippedBytes(int version) {
 }
 
 SceneNode* ParseSceneContainer(const std::uint8_t* data, std::size_t size, const char* containerPath,
-                               const SceneContainerServices& services) {
+                               const SceneContainerServices& services, int* modelsNotLoaded) {
+    if (modelsNotLoaded != nullptr) *modelsNotLoaded = 0;
     if (data == nullptr) return nullptr;
     ContainerReader reader(data, size, containerPath, services);
-    return reader.Read();
+    SceneNode* root = reader.Read();
+    if (modelsNotLoaded != nullptr) *modelsNotLoaded = reader.ModelsNotLoaded();
+    return root;
 }
 
 }  // namespace engine

@@ -1,4 +1,6 @@
 // Loading containers through the engine: the file, the services, and the companion animation text.
+#include <cstdio>
+#include <string>
 #include <utility>
 
 #include "engine/core/vector.h"
@@ -57,7 +59,8 @@ void AttachContainerAnimation(SceneNode& first, const char* containerPath, const
 SceneContainerServices EngineSceneContainerServices() {
     SceneContainerServices services;
     services.loadMaterial = [](const char* name) { return LoadMaterialFile(GetMaterialLib(), name); };
-    services.loadModel = [](const char* name) { return LoadModel(name); };
+    services.loadModel = [](const char* name, std::string* why) { return LoadModel(name, why); };
+    services.say = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
     services.makeUnitBox = [](const char* name) {
         return CreateBoxModel(Aabb{{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}}, WideString(name), 1);
     };
@@ -69,14 +72,47 @@ SceneContainerServices EngineSceneContainerServices() {
     return services;
 }
 
-SceneNode* LoadSceneContainer(const char* name) {
+namespace {
+
+// The name with its extension replaced by ".CNT".
+WideString ContainerPath(const char* name) {
     WideString path(name != nullptr ? name : "");
     path.DropExtension();
     path.AppendNarrow(".CNT");
+    return path;
+}
+
+}  // namespace
+
+SceneNode* LoadSceneContainer(const char* name) {
+    const WideString path = ContainerPath(name);
     std::size_t size = 0;
     std::unique_ptr<std::uint8_t[]> data = LoadWholeFile(path, size);
     if (data == nullptr) return nullptr;
     return ParseSceneContainer(data.get(), size, path.GetNarrow(), EngineSceneContainerServices());
+}
+
+SceneNode* LoadCompleteSceneContainer(const char* name) {
+    const WideString path = ContainerPath(name);
+    SceneContainerServices services = EngineSceneContainerServices();
+    // The container is refused when a model is missing: no box is made to stand in for it.
+    services.makeUnitBox = nullptr;
+    const auto refuse = [&](const std::string& why) -> SceneNode* {
+        services.say(std::string("tinmarch: the scene container \"") + path.GetNarrow() + "\" did not load: " + why);
+        return nullptr;
+    };
+    std::size_t size = 0;
+    std::unique_ptr<std::uint8_t[]> data = LoadWholeFile(path, size);
+    if (data == nullptr) return refuse(DescribeUnreadDataFile(path));
+    int notLoaded = 0;
+    SceneNode* root = ParseSceneContainer(data.get(), size, path.GetNarrow(), services, &notLoaded);
+    if (root == nullptr) return refuse("it is not a scene container this game can read");
+    // Each model that failed was named by the reader.
+    if (notLoaded > 0) {
+        root->Destroy();
+        return nullptr;
+    }
+    return root;
 }
 
 }  // namespace engine

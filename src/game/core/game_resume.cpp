@@ -50,8 +50,10 @@ Game::ResumeResult Game::ResumeSavedBattle(const GameSlot& slot) {
     const bool loaded = !folder.empty() && level_->Load(folder);
     if (!loaded || !level_->RestoreFromSave(*teams_, slot)) {
         std::fprintf(stderr,
-                     "tinmarch: the saved game does not fit the level \"%s\"; it is kept as it is but cannot be "
-                     "resumed\n",
+                     loaded ? "tinmarch: the saved game does not fit the level \"%s\"; it is kept as it is but "
+                              "cannot be resumed\n"
+                            : "tinmarch: the level \"%s\" of the saved game did not load; the saved game is kept "
+                              "as it is but cannot be resumed\n",
                      folder.c_str());
         DropBattle();
         return ResumeResult::kRefused;

@@ -6,6 +6,7 @@
 #include "game/battle/structure_manager.h"
 #include "game/core/game.h"
 #include "game/level/level.h"
+#include "game/level/mission.h"
 #include "game/teams/team.h"
 #include "game/teams/team_manager.h"
 
@@ -176,6 +177,8 @@ void Game::EnterBetweenTurns() {
     teams_->RemoveGoneUnits();
     parts_.camera->EndBattleZoom();
     if (teams_->AdvanceTurn()) {
+        // The lose screen tells why: no side can act. Without this it would show whatever ended the last battle.
+        endCondition_ = WLC_UNABLE_TO_TAKE_A_TURN;
         SetState(kGameLost);
         return;
     }

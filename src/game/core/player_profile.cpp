@@ -226,9 +226,18 @@ int PlayerProfile::Poll() {
 
 bool PlayerProfile::Save() {
     if (!dirty_) return true;
-    // A damaged profile that could not be moved aside, and the profile of a later version, are never written
-    // over: that was said when they were found, and what the player does now is kept in memory only.
-    if (blob_.IsDamagedFileInPlace() || laterVersion_ != 0) return false;
+    // A damaged profile that could not be moved aside is never written over: that was said when it was found,
+    // and what the player does now is kept in memory only.
+    if (blob_.IsDamagedFileInPlace()) return false;
+    if (laterVersion_ != 0) {
+        // Nor is the profile of a later version. Start-up said so on stderr only; the player learns it on screen
+        // at the first save it skips, once: no write can succeed in this run to clear the flag.
+        if (!writeFailureSaid_) {
+            writeFailureSaid_ = true;
+            if (writeFailed_) writeFailed_();
+        }
+        return false;
+    }
     state_ = kProfileSaving;
     blob_.Save();
     if (blob_.GetError() == engine::SaveBlob::kSaved) {

@@ -70,7 +70,9 @@ public:
     int Poll() override;
     // Writes the record when it has unsaved changes. True when the file holds the record: nothing was waiting
     // or the write succeeded. A file that is kept from writes (damaged and immovable, or of a later version)
-    // gives false whenever something waits, without a word (it was said when the file was found).
+    // gives false whenever something waits. The damaged one without a word (it was said when the file was
+    // found); the later version's is told to the write-failure listener at the first save it skips, once in
+    // the run.
     bool Save() override;
     // True when the file is of a later version of the game: it is left untouched, the game runs on the
     // defaults in memory and no save writes over it.

@@ -44,7 +44,10 @@ bool Level::Load(const std::string& folder, MissionDiagnostics* diagnostics) {
     folder_ = folder;
     if (!LoadHexMap(*map_, folder, LoadDataFile)) return false;
     map_->SetBattleContext(&battle_);
-    hasModel_ = presenter_->LoadModel(folder);
+    // A level whose model does not load would be played on a ground that is not drawn, with lines of sight
+    // through walls that are not there: it does not start.
+    if (!presenter_->LoadModel(folder)) return false;
+    hasModel_ = true;
     decorations_.Collect(presenter_->GetModelNode());
     structures_->CreateFromMap(*map_);
     LoadMission(folder, diagnostics);

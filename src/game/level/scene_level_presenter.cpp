@@ -75,11 +75,10 @@ bool SceneLevelPresenter::LoadModel(const std::string& folder) {
     Release();
     MakeGroundMarkLists();
     const std::string path = LevelModelPath(folder);
-    model_ = hooks_.loadContainer ? hooks_.loadContainer(path.c_str()) : engine::LoadSceneContainer(path.c_str());
-    if (model_ == nullptr) {
-        ReportMissing("the level model \"" + path + ".CNT\"");
-        return false;
-    }
+    // Whatever part of the model did not load was named by the loader.
+    model_ = hooks_.loadContainer ? hooks_.loadContainer(path.c_str())
+                                  : engine::LoadCompleteSceneContainer(path.c_str());
+    if (model_ == nullptr) return false;
     engine::SceneNode* world = hooks_.worldNode ? hooks_.worldNode() : nullptr;
     if (world == nullptr || !world->AddChild(model_)) {
         model_->Destroy();

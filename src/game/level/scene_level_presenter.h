@@ -1,7 +1,8 @@
 #pragma once
 // The level in the scene: the folder's "/Map" scene container hung under the world node, its "MapTopTree"
 // node, the reach marker (a flare standing on the tile to reach) and the ground marks drawn as flat quads of
-// the crater sheet. A missing model, effect or texture is named once on stderr; its part then draws nothing.
+// the crater sheet. The model loads whole or not at all (the level then does not load); a missing effect or
+// texture is named once on stderr and its part then draws nothing.
 #include <functional>
 #include <memory>
 #include <set>
@@ -24,7 +25,7 @@ class Level;
 struct LevelSceneHooks {
     // The world node the model and the reach marker hang under; null while there is none.
     std::function<engine::SceneNode*()> worldNode;
-    // Loads a scene container; LoadSceneContainer when empty.
+    // Loads a scene container with every model it names, null otherwise; LoadCompleteSceneContainer when empty.
     std::function<engine::SceneNode*(const char* name)> loadContainer;
     // The prototype of a named effect; null when it is not loaded.
     std::function<const engine::SceneNode*(const char* name)> findEffect;
@@ -48,7 +49,7 @@ public:
     SceneLevelPresenter& operator=(const SceneLevelPresenter&) = delete;
 
     // --- LevelPresenter -------------------------------------------------------------------------------------
-    // Also makes the crater and shadow materials and their lists, whether or not the model is there.
+    // Also makes the crater and shadow materials and their lists, whether or not the model loads.
     bool LoadModel(const std::string& folder) override;
     void SetMapTopTreeVisible(bool visible) override;
     void ShowReachMarker(HexCoord hex, const engine::Vec3& levelPoint) override;

@@ -150,7 +150,7 @@ void DrawComicButton(const ScreenServices& services, const engine::DialogControl
 }
 
 void DrawSaveSlotButton(const ScreenServices& services, const engine::DialogControl& control,
-                        const engine::IntRect& rect, int slot, int selectedSlot) {
+                        const engine::IntRect& rect, int slot, int selectedSlot, const engine::WideString* notice) {
     DrawMenuButton(services, control, rect, 0, slot == selectedSlot);
     const int x = rect.x + kLabelIndent;
     const int middle = rect.y + rect.height / 2;
@@ -161,7 +161,9 @@ void DrawSaveSlotButton(const ScreenServices& services, const engine::DialogCont
     }
     DrawScreenText(services, FontId::kMain, FieldText(texts.description), x, middle - 21, kAlignLeft);
     DrawScreenText(services, FontId::kMain, FieldText(texts.title), x, middle + 2, kAlignLeft);
-    DrawScreenText(services, FontId::kMain, Prefixed("@C[4]", FieldText(texts.date)), x, middle + 25, kAlignLeft);
+    DrawScreenText(services, FontId::kMain,
+                   notice != nullptr ? Prefixed("@C[2]", *notice) : Prefixed("@C[4]", FieldText(texts.date)), x,
+                   middle + 25, kAlignLeft);
 }
 
 }  // namespace game

@@ -33,8 +33,10 @@ void DrawChoiceButton(const ScreenServices& services, const engine::DialogContro
 void DrawComicButton(const ScreenServices& services, const engine::DialogControl& control,
                      const engine::IntRect& rect);
 // The menu button of a save slot (highlighted when it is the selected slot) with the slot's three texts, or
-// "Empty Slot" for a slot not in use.
+// "Empty Slot" for a slot not in use. A notice, when given for a slot in use, stands in the date's place in
+// the warning colour (a game that cannot be resumed says so there).
 void DrawSaveSlotButton(const ScreenServices& services, const engine::DialogControl& control,
-                        const engine::IntRect& rect, int slot, int selectedSlot);
+                        const engine::IntRect& rect, int slot, int selectedSlot,
+                        const engine::WideString* notice = nullptr);
 
 }  // namespace game

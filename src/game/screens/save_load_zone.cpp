@@ -43,7 +43,8 @@ SaveLoadZone::SaveLoadZone(ScreenServices& services)
                 {kContinueId, "GEN_CONTINUE", 7, {}, kIconPlain, {}}},
                std::nullopt),
       help_(services.Text("LS_SAVEHELP")),
-      saveFailedText_(services.Text("LS_SAVEFAILED")) {
+      saveFailedText_(services.Text("LS_SAVEFAILED")),
+      cannotResumeText_(services.Text("LS_CANNOTRESUME")) {
     help_.UnescapeNewlines();
     saveFailedText_.UnescapeNewlines();
 }
@@ -56,6 +57,10 @@ bool SaveLoadZone::SlotInUse(int slot) const {
 bool SaveLoadZone::SlotLoadable(int slot) const {
     const ScreenProfile* profile = Services().profile;
     return profile != nullptr && profile->GetSlotTexts(slot).loadable;
+}
+
+bool SaveLoadZone::SlotCannotResume(int slot) const {
+    return loadMode_ && SlotInUse(slot) && (refused_[static_cast<std::size_t>(slot)] || !SlotLoadable(slot));
 }
 
 int SaveLoadZone::OnShow(bool shown) {
@@ -73,7 +78,7 @@ void SaveLoadZone::Refresh() {
         engine::DialogControl* button = Control(kFirstSlotId + slot);
         if (button == nullptr) continue;
         if (loadMode_) {
-            const bool usable = SlotInUse(slot) && !refused_[static_cast<std::size_t>(slot)] && SlotLoadable(slot);
+            const bool usable = SlotInUse(slot) && !SlotCannotResume(slot);
             SetIcon(*button, usable ? kIconUsed : kIconEmpty);
             button->SetDisabled(usable ? kEnabled : kGreyed);
         } else {
@@ -185,7 +190,9 @@ int SaveLoadZone::DrawControl(int controlId, const engine::IntRect& rect) {
     const engine::DialogControl* control = Control(controlId);
     if (control == nullptr) return 0;
     if (controlId >= kFirstSlotId && controlId < kFirstSlotId + kSlotCount) {
-        DrawSaveSlotButton(Services(), *control, rect, controlId - kFirstSlotId, selected_);
+        const int slot = controlId - kFirstSlotId;
+        DrawSaveSlotButton(Services(), *control, rect, slot, selected_,
+                           SlotCannotResume(slot) ? &cannotResumeText_ : nullptr);
         return 1;
     }
     return MenuZone::DrawControl(controlId, rect);

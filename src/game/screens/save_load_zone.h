@@ -49,6 +49,8 @@ private:
     bool SlotInUse(int slot) const;
     // False for a slot whose game was found not to resume in this run.
     bool SlotLoadable(int slot) const;
+    // Load Game only: the slot holds a game that was found not to resume, at start-up or on this visit.
+    bool SlotCannotResume(int slot) const;
 
     int selected_ = -1;
     bool loadMode_ = false;
@@ -57,6 +59,8 @@ private:
     std::array<bool, kSlotCount> refused_{};
     engine::WideString help_;
     engine::WideString saveFailedText_;
+    // Said on a slot of Load Game whose game cannot be resumed.
+    engine::WideString cannotResumeText_;
 };
 
 }  // namespace game

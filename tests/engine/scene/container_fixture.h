@@ -25,7 +25,7 @@ struct FakeContainerWorld {
     engine::SceneContainerServices Services() {
         engine::SceneContainerServices s;
         s.loadMaterial = [this](const char* name) { return Find(materials, name); };
-        s.loadModel = [this](const char* name) { return Find(models, name); };
+        s.loadModel = [this](const char* name, std::string*) { return Find(models, name); };
         s.makeUnitBox = [this](const char* name) {
             unitBoxes.emplace_back(name);
             return nextUnitBox++;

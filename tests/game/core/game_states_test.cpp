@@ -287,6 +287,29 @@ TEST_F(StatesTest, BetweenTurnsLosesWhenNoSideCanTakeTheTurn) {
     EXPECT_FALSE(Logged("day start 2")) << "no day block for a turn nobody takes";
 }
 
+TEST_F(StatesTest, ALossWhereNoSideCanActTellsThatAndNotHowTheLastBattleEnded) {
+    // A skirmish won first: no enemy unit and no enemy producer, so its first tick ends it on "no enemy units".
+    WriteMap("Won", "structure C2 6 owner 1\nunit A1 17 owner 1\n");
+    QuitAfterFrames(1);
+    LoadThrough(kGameLoadSkirmish, "Won");
+    game->SetState(kGameBackToTurn);
+    platform.delta = 0.05f;
+    game->UpdateFixed();
+    ASSERT_EQ(game->GetState(), kGameWon);
+    ASSERT_EQ(game->GetEndCondition(), WLC_NO_ENEMY_UNITS);
+    game->SetState(kGameLeaveLevel);
+    ASSERT_EQ(game->GetState(), kGameMainMenu);
+
+    // Then pass-and-play where neither side has anything to act with: on day 2 nobody can take the turn.
+    WriteMap("Idle", "structure C2 6 owner 1\nstructure C6 6 owner 2\n");
+    LoadThrough(kGameLoadPassAndPlay, "Idle");
+    ASSERT_NE(game->GetTeamManager(), nullptr);
+    game->SetState(kGameBetweenTurns);
+    game->SetState(kGameBetweenTurns);
+    ASSERT_EQ(game->GetState(), kGameLost);
+    EXPECT_EQ(game->GetEndCondition(), WLC_UNABLE_TO_TAKE_A_TURN);
+}
+
 TEST_F(StatesTest, TurnCaptionsByPlayerSidesAndComputerTurns) {
     WriteMap("Three", "structure C2 6 owner 1\nstructure C6 6 owner 4\nunit A1 17 owner 1\nunit A3 17 owner 2\n"
                       "unit A9 17 owner 4\n");

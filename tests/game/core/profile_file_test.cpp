@@ -168,8 +168,9 @@ TEST(ProfileFileTest, WithoutATempUserFolderTheProfileRunsOnDefaults) {
     EXPECT_FALSE(fs::exists(file + "/Tinmarch"));
 }
 
-// A profile written by a later version of the game: said in one line, the file left byte for byte as it was,
-// and this run plays on the defaults in memory, its saves refused, even across a second start.
+// A profile written by a later version of the game: said in one line at the start, the file left byte for byte
+// as it was, and this run plays on the defaults in memory, its saves refused, even across a second start. The
+// player is told on screen at the first save it skips, once in each run.
 TEST(ProfileFileTest, ALaterVersionIsSaidOnceAndNeverWrittenOver) {
     TempUserFolder folder;
     engine::SaveStore& store = folder.store;
@@ -196,14 +197,22 @@ TEST(ProfileFileTest, ALaterVersionIsSaidOnceAndNeverWrittenOver) {
         EXPECT_EQ(profile.GetMusicVolume(), 40) << "the defaults";
         EXPECT_EQ(profile.GetStartCount(), 0);
         profile.SetStartCount(3);
-        profile.SaveGameToSlot(1);
-        EXPECT_FALSE(profile.Save());
+        // The save screen's save fails and the screen says so itself: not the listener.
         EXPECT_FALSE(profile.SaveGameToSlotAndWrite(2));
         EXPECT_FALSE(profile.IsSlotInUse(2));
+        EXPECT_EQ(calls, 0);
+        // The first other save skipped (an autosave) is told to the listener, the banner; later ones are not.
+        profile.SaveGameToSlot(1);
+        EXPECT_FALSE(profile.Save());
+        EXPECT_EQ(calls, 1);
+        profile.SaveGameToSlot(3);
+        EXPECT_FALSE(profile.Save());
+        EXPECT_FALSE(profile.SaveGameToSlotAndWrite(0));
+        EXPECT_FALSE(profile.Save());
+        EXPECT_EQ(calls, 1) << "once in the run";
         const std::string said = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         EXPECT_NE(said.find("version 5"), std::string::npos) << said;
-        EXPECT_EQ(calls, 0) << "said once, at the start";
         EXPECT_EQ(ReadAll(file), before);
     }
 }

@@ -1,6 +1,7 @@
 // The level's scene over in-memory models: the "/Map" container under the world node with its "MapTopTree"
 // node, the reach marker standing on the tile to reach, the crater sheet's quads in the blended draw list, a
-// missing model, effect or texture leaving only its own part out, and nothing left after the level goes.
+// missing effect or texture leaving only its own part out, a missing model failing the level, and nothing left
+// after the level goes.
 #include "game/level/scene_level_presenter.h"
 
 #include <gtest/gtest.h>
@@ -171,20 +172,31 @@ TEST_F(SceneLevelPresenterTest, GroundMarksAreQuadsOfTheCraterSheetInTheBlendedL
     EXPECT_EQ(queue.GetDrawList(0).Count(), 0);
 }
 
-TEST_F(SceneLevelPresenterTest, AMissingModelEffectOrTextureLeavesOnlyItsOwnPartOut) {
-    hasModel = false;
+TEST_F(SceneLevelPresenterTest, AMissingEffectOrTextureLeavesOnlyItsOwnPartOut) {
     hasFlare = false;
     textures.erase(kCraterTexture);
     Load(kReachMission);
-    EXPECT_EQ(presenter.GetModelNode(), nullptr);
-    EXPECT_EQ(world->GetChildCount(), 0);
+    ASSERT_NE(presenter.GetModelNode(), nullptr);
+    EXPECT_EQ(world->GetChildCount(), 1) << "the model alone";
     EXPECT_EQ(presenter.GetReachMarker(), nullptr);
-    sceneLevel.SetMapTopTreeVisible(false);  // no model: nothing to hide, no crash
     EXPECT_EQ(presenter.GetCraterList(), nullptr);
     EXPECT_NE(presenter.GetShadowList(), nullptr) << "the shadow sheet is there";
     sceneLevel.AddCrater(1, {1.0f, 0.0f, 1.0f});
     presenter.DrawGroundMarks(sceneLevel, queue);
     EXPECT_EQ(queue.GetDrawList(1).Count(), 0);
+}
+
+// A level without its model would be played on a ground that is not drawn: it does not load, and leaves
+// nothing in the world.
+TEST_F(SceneLevelPresenterTest, ALevelWhoseModelDoesNotLoadDoesNotLoad) {
+    hasModel = false;
+    WriteLevel(data, "Test", LandSource(10, ""), kReachMission);
+    EXPECT_FALSE(sceneLevel.Load("Levels/Test", &diagnostics));
+    EXPECT_EQ(containersAsked, std::vector<std::string>{"Levels/Test/Map"});
+    EXPECT_EQ(presenter.GetModelNode(), nullptr);
+    sceneLevel.Destroy();
+    EXPECT_EQ(world->GetChildCount(), 0);
+    EXPECT_EQ(presenter.GetCraterList(), nullptr);
 }
 
 }  // namespace

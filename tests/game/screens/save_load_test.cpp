@@ -139,6 +139,52 @@ TEST_F(SaveLoadTest, ASlotRefusedEarlierIsShownGreyedWithItsTexts) {
     EXPECT_TRUE(zone.IsShown());
 }
 
+// A greyed slot says why: in place of its date, in the warning colour, whether the profile refused it earlier in
+// the run or its load failed on this visit. A slot that loads keeps its date, and saving never says it.
+TEST_F(SaveLoadTest, AGreyedSlotSaysInPlaceOfItsDateThatItCannotBeResumed) {
+    profile.slots[0] = {true, {'O', 'k', 0}, {'T', '0', 0}, {'D', '0', 0}, true};
+    profile.slots[1] = {true, {'G', 'o', 'n', 'e', 0}, {'T', '1', 0}, {'D', '1', 0}, false};
+    profile.slots[2] = {true, {'F', 'a', 'i', 'l', 's', 0}, {'T', '2', 0}, {'D', '2', 0}, true};
+    profile.loadSucceeds = false;
+    auto& zone = Create();
+    OpenFully(zone, SaveLoadZone::kLoadType);
+    // Where each notice stands, as (x, y) from its slot's title line: the date line is 23 px below it.
+    const auto notices = [&] {
+        std::vector<std::pair<int, int>> places;
+        for (const DrawEntry& e : recorder.log) {
+            if (e.kind != "text" || e.text != "[LS_CANNOTRESUME]") continue;
+            EXPECT_EQ(e.colourEntry, 2);
+            places.emplace_back(e.x, e.y);
+        }
+        std::sort(places.begin(), places.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+        return places;
+    };
+    const auto dateLine = [&](const char* title) {
+        const DrawEntry* line = recorder.FindText(title);
+        return line != nullptr ? std::make_pair(line->x, line->y + 23) : std::make_pair(-1, -1);
+    };
+    recorder.Clear();
+    driver.Frame();
+    EXPECT_EQ(notices(), (std::vector<std::pair<int, int>>{dateLine("T1")}));
+    EXPECT_NE(recorder.FindText("D0"), nullptr);
+    EXPECT_EQ(recorder.FindText("D1"), nullptr);
+    EXPECT_NE(recorder.FindText("Gone"), nullptr) << "the refused slot keeps its texts";
+
+    driver.Click(zone, kSlot0 + 2);
+    ASSERT_TRUE(zone.IsShown());
+    recorder.Clear();
+    driver.Frame();
+    EXPECT_EQ(notices(), (std::vector<std::pair<int, int>>{dateLine("T1"), dateLine("T2")}));
+    EXPECT_NE(recorder.FindText("D0"), nullptr);
+
+    zone.SetShown(false, false);
+    OpenFully(zone, SaveLoadZone::kSaveType);
+    recorder.Clear();
+    driver.Frame();
+    EXPECT_TRUE(notices().empty());
+    EXPECT_NE(recorder.FindText("D1"), nullptr);
+}
+
 TEST_F(SaveLoadTest, SaveModePressElsewhereDropsThePickAndAnOccupiedSlotIsReplaced) {
     profile.slots[0].inUse = true;
     auto& zone = Create();

@@ -1,0 +1,240 @@
+// Saves the program cannot use, through the real program. A copy of the data set whose CloseQuarters ground
+// (Terrain.MDL) has one bit flipped: the autosave of a skirmish on that map is kept but not resumed, the slot
+// saved there is greyed on Load Game and says it cannot be resumed, and the damaged model is named on stderr;
+// with the sound data set the next start resumes the autosave; a new skirmish on the damaged map does not
+// start. A profile
+// of a later version of the game: the first save it skips says so on the banner, the save screen shows its
+// failure notice, and the file is never written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "e2e/battle_walks.h"
+#include "e2e/frame_audit.h"
+#include "engine/core/crc32.h"
+#include "engine/platform/save_store.h"
+#include "game/core/game.h"
+#include "game/screens/battle_dialogs.h"
+#include "game/screens/hud_zones.h"
+#include "game/screens/main_menu_zones.h"
+#include "game/screens/match_setup_zones.h"
+#include "game/screens/save_load_zone.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using game::SaveLoadZone;
+using game::ZoneId;
+
+constexpr int kSlot = 1;
+constexpr const char* kTerrain = "Campaigns/Skirmish/CloseQuarters/Terrain.MDL";
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int Count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+std::uint16_t U16(const std::string& bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[at]) |
+                                      (static_cast<std::uint8_t>(bytes[at + 1]) << 8));
+}
+
+// A copy of the shipped DataPC.zip in the folder with one bit of the entry's stored bytes flipped (its CRC-32
+// then fails, or its data no longer unpacks); false when the entry's local header is not found.
+bool WriteDamagedCopy(const fs::path& folder, const std::string& entry) {
+    const fs::path shipped = fs::read_symlink("/proc/self/exe").parent_path() / "DataPC.zip";
+    std::string archive = ReadAll(shipped);
+    for (std::size_t at = archive.find(entry); at != std::string::npos; at = archive.find(entry, at + 1)) {
+        // The name of a local header stands 30 bytes after its signature.
+        if (at < 30 || archive.compare(at - 30, 4, "PK\x03\x04") != 0 || U16(archive, at - 30 + 26) != entry.size()) {
+            continue;
+        }
+        const std::size_t data = at + entry.size() + U16(archive, at - 30 + 28);
+        if (data + 16 >= archive.size()) return false;
+        archive[data + 16] = static_cast<char>(archive[data + 16] ^ 0x10);
+        fs::create_directories(folder);
+        std::ofstream out(folder / "DataPC.zip", std::ios::binary);
+        out << archive;
+        return static_cast<bool>(out);
+    }
+    return false;
+}
+
+// The pause menu's save screen with the slot picked and Overwrite tapped.
+void TapOverwrite(ProgramDriver& d) {
+    ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kTopBar); }, 5 * kSeconds));
+    ASSERT_TRUE(d.Click(ZoneId::kTopBar, game::kHudPause));
+    ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kPause); }, 2 * kSeconds));
+    ASSERT_TRUE(d.Click(ZoneId::kPause, game::kPauseSave));
+    ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kSaveLoad); }, 2 * kSeconds));
+    ASSERT_TRUE(d.Click(ZoneId::kSaveLoad, SaveLoadZone::kFirstSlotId + kSlot));
+    ASSERT_TRUE(d.Click(ZoneId::kSaveLoad, SaveLoadZone::kOverwriteId));
+}
+
+// Main menu, Load Game.
+void OpenLoadGame(ProgramDriver& d) {
+    ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kMainMenu); }, 10 * kSeconds)) << "state " << d.State();
+    ASSERT_TRUE(d.Click(ZoneId::kMainMenu, game::kMainLoad));
+    ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kSaveLoad); }, 2 * kSeconds));
+}
+
+TEST(RefusedSaveWalk, ADamagedGroundKeepsItsSavesAndStartsNoBattleOnIt) {
+    ProgramDriver driver;
+    const fs::path damaged = driver.Folder().Path() / "damaged";
+    ASSERT_TRUE(WriteDamagedCopy(damaged, kTerrain)) << "no local header of " << kTerrain;
+
+    // A skirmish on the profile's map, CloseQuarters: saved to a slot, and quit on the side's turn, whose start
+    // wrote the autosave.
+    int code = driver.Run([&](ProgramDriver& d) {
+        ASSERT_TRUE(StartSkirmish(d)) << "state " << d.State();
+        TapOverwrite(d);
+        ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kPause); }, 2 * kSeconds)) << "the save did not close";
+        ASSERT_TRUE(d.Click(ZoneId::kPause, game::kPauseResume));
+        ASSERT_TRUE(d.WaitFor([&d] { return d.IsHumanTurn(); }, 10 * kSeconds));
+    });
+    ASSERT_EQ(code, 0);
+    const std::size_t before = driver.Stderr().size();
+
+    // The start meets the damaged ground: the autosave is not resumed, the start ends on the main menu.
+    const auto refusedAtTheStart = [](ProgramDriver& d) {
+        ASSERT_TRUE(d.WaitForState(game::kGameMainMenu, 60 * kSeconds)) << "state " << d.State();
+        ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kMainMenu); }, 10 * kSeconds));
+        EXPECT_EQ(d.GetGame().GetLevel(), nullptr);
+    };
+    driver.SetDataFolder(damaged.string());
+    code = driver.Run([&](ProgramDriver& d) {
+        refusedAtTheStart(d);
+        d.DumpPng(Png("damaged_terrain_menu"));
+        // The slot saved on that map is offered, does not load, and then says so, greyed.
+        OpenLoadGame(d);
+        ASSERT_TRUE(d.IsEnabled(ZoneId::kSaveLoad, SaveLoadZone::kFirstSlotId + kSlot));
+        ASSERT_TRUE(d.Click(ZoneId::kSaveLoad, SaveLoadZone::kFirstSlotId + kSlot));
+        d.Frames(kSeconds);
+        EXPECT_TRUE(d.IsShown(ZoneId::kSaveLoad)) << "state " << d.State();
+        EXPECT_FALSE(d.IsEnabled(ZoneId::kSaveLoad, SaveLoadZone::kFirstSlotId + kSlot));
+        EXPECT_EQ(d.GetGame().GetLevel(), nullptr);
+        d.DumpPng(Png("damaged_terrain_load_game"));
+    });
+    ASSERT_EQ(code, 0);
+    std::string said = driver.Stderr().substr(before);
+    std::printf("%s", said.c_str());
+    // Each try (the autosave, the slot) names the model and why, and the saved game that is kept.
+    const std::string model = std::string("tinmarch: the model \"") + kTerrain +
+                              "\" of Campaigns/Skirmish/CloseQuarters/Map.CNT did not load: it is damaged in "
+                              "DataPC.zip\n";
+    EXPECT_EQ(Count(said, model), 2) << said;
+    EXPECT_EQ(Count(said, "tinmarch: the level \"Campaigns/Skirmish/CloseQuarters\" of the saved game did not "
+                          "load; the saved game is kept as it is but cannot be resumed\n"),
+              2)
+        << said;
+
+    // With the sound data set again the autosave, kept, resumes at the start; the player quits in the battle.
+    driver.SetDataFolder("");
+    code = driver.Run([&](ProgramDriver& d) {
+        ASSERT_TRUE(d.WaitFor([&d] { return d.IsHumanTurn(); }, 60 * kSeconds)) << "state " << d.State();
+        EXPECT_NE(d.GetGame().GetLevel(), nullptr);
+    });
+    ASSERT_EQ(code, 0);
+
+    // A new skirmish on the damaged map goes back to its setup instead of starting on no ground.
+    const std::size_t third = driver.Stderr().size();
+    driver.SetDataFolder(damaged.string());
+    code = driver.Run([&](ProgramDriver& d) {
+        refusedAtTheStart(d);
+        ASSERT_TRUE(OpenSkirmishSetup(d)) << "state " << d.State();
+        ASSERT_TRUE(d.Click(ZoneId::kSkirmishSetup, game::kSkirmishSetupStyle.playId));
+        d.Frames(2 * kSeconds);
+        EXPECT_EQ(d.GetGame().GetLevel(), nullptr);
+        EXPECT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kSkirmishSetup); }, 10 * kSeconds))
+            << "state " << d.State();
+        d.DumpPng(Png("damaged_terrain_setup"));
+    });
+    ASSERT_EQ(code, 0);
+    said = driver.Stderr().substr(third);
+    std::printf("%s", said.c_str());
+    EXPECT_EQ(Count(said, model), 2) << said;
+    EXPECT_EQ(Count(said, "tinmarch: the level \"Campaigns/Skirmish/CloseQuarters\" did not load\n"), 1) << said;
+}
+
+// A profile file of version 5, with a record of its own.
+void WriteLaterProfile(ProgramDriver& d) {
+    engine::SaveStore store;
+    ASSERT_TRUE(store.InitUserFolder());
+    std::vector<std::uint8_t> record(8 + 80000, 0);
+    record[0] = 5;
+    record[8] = 17;
+    const std::uint32_t checksum = engine::Crc32OfLength(record.data() + 8, record.size() - 8);
+    for (int i = 0; i < 4; ++i) record[4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(checksum >> (8 * i));
+    ASSERT_TRUE(store.SaveNamed("savedata", record.data(), static_cast<std::uint32_t>(record.size())));
+    ASSERT_TRUE(fs::exists(d.Folder().File("data/Tinmarch/savedata.sav")));
+}
+
+TEST(RefusedSaveWalk, AProfileOfALaterVersionSaysAtTheFirstSkippedSaveThatNothingIsSaved) {
+    ProgramDriver driver;
+    FrameAudit audit(driver);
+    WriteLaterProfile(driver);
+    const std::string file = driver.Folder().File("data/Tinmarch/savedata.sav");
+    const std::string before = ReadAll(file);
+    ASSERT_FALSE(before.empty());
+    // The banner's showings, counted by their first frame.
+    int banners = 0;
+    bool showing = false;
+    driver.SetFrameCheck([&] {
+        const bool now = driver.IsBannerShowing();
+        if (now && !showing) ++banners;
+        showing = now;
+    });
+
+    const int code = driver.Run([&](ProgramDriver& d) {
+        ASSERT_TRUE(OpenSkirmishSetup(d)) << "state " << d.State();
+        EXPECT_EQ(banners, 0) << "said before anything was to be saved";
+        ASSERT_TRUE(d.Click(ZoneId::kSkirmishSetup, game::kSkirmishSetupStyle.playId));
+        // The side's turn starts with the autosave, the first save skipped: the banner says it.
+        ASSERT_TRUE(d.WaitFor([&d] { return d.IsBannerShowing(); }, 30 * kSeconds)) << "state " << d.State();
+        EXPECT_EQ(d.State(), game::kGameSideTurn);
+        d.Frames(5);  // the banner's text shows once it has opened
+        d.DumpPng(Png("later_profile_banner"));
+        ASSERT_TRUE(d.WaitFor([&d] { return d.IsHumanTurn() && !d.IsBannerShowing(); }, 30 * kSeconds));
+
+        // The save screen's save: its notice, not the banner.
+        TapOverwrite(d);
+        d.Frames(kSeconds);
+        const auto* zone = game::FindZone<SaveLoadZone>(&d.Zones(), ZoneId::kSaveLoad);
+        ASSERT_NE(zone, nullptr);
+        EXPECT_TRUE(zone->IsShowingSaveFailure());
+        d.DumpPng(Png("later_profile_save_failed"));
+        ASSERT_TRUE(d.Click(ZoneId::kSaveLoad, SaveLoadZone::kContinueId));
+        ASSERT_TRUE(d.Click(ZoneId::kSaveLoad, SaveLoadZone::kBackId));
+        ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kPause); }, 2 * kSeconds));
+        ASSERT_TRUE(d.Click(ZoneId::kPause, game::kPauseResume));
+
+        // The next day's autosave is skipped too, without another word: said once in the run.
+        ASSERT_TRUE(EndTurnAndWaitForComputer(d)) << "state " << d.State() << " side " << d.CurrentSide();
+        d.Frames(2 * kSeconds);
+    });
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(banners, 1);
+    EXPECT_EQ(ReadAll(file), before) << "the later version's file was written over";
+    // The start says it once on stderr; nothing else may be said.
+    const std::string said = driver.Stderr();
+    EXPECT_EQ(Count(said, "newer than this game's"), 1) << said;
+    for (const std::string& finding : audit.Findings()) {
+        if (finding.find("newer than this game's") == std::string::npos) ADD_FAILURE() << finding;
+    }
+}
+
+}  // namespace
+}  // namespace e2e
