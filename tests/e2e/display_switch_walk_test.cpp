@@ -2,16 +2,19 @@
 // switched to a window on the settings screen of the pause menu, the battle is drawn and picked at the
 // window's size, the turn buttons stay on the screen and work, and the next turn's announcement shows its
 // walker in view, facing the way it walks.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/battle_walks.h"
 #include "engine/platform/engine_root.h"
+#include "engine/platform/windows_engine.h"
 #include "engine/scene/scene_node.h"
 #include "engine/scene/scene_view.h"
 #include "game/battle/structure.h"
@@ -226,6 +229,119 @@ TEST(DisplaySwitchWalk, ASettingsFileThatCannotBeWrittenIsSaidOnTheBanner) {
     for (const std::string& finding : driver.PictureFindings()) ADD_FAILURE() << finding;
     const std::string said = driver.Stderr();
     EXPECT_NE(said.find("cannot write"), std::string::npos) << said;
+}
+
+// The size a window manager gives the window: no display mode's.
+constexpr int kWidth = 900;
+constexpr int kHeight = 600;
+
+// The controls of the battle answer where they show on the window: each stands inside the screen, and the
+// driver's clicks land where the picture puts them on the window (the picture is scaled to the window when
+// the two differ in size). The pause button, the pause menu's Resume and the End Turn button each do their
+// work there, and a tap on a unit still picks it. Pictures named after the case.
+void ExpectControlsAnswerWhereTheyShow(ProgramDriver& d, const std::string& name) {
+    auto* desktop = dynamic_cast<engine::WindowsEngine*>(engine::GetEngine());
+    ASSERT_NE(desktop, nullptr);
+    d.Frames(kSeconds);
+    int clientWidth = 0;
+    int clientHeight = 0;
+    desktop->GetAppWindow().GetClientSize(clientWidth, clientHeight);
+    const engine::IntRect screen = BackBuffer();
+    std::printf("%s: window %d x %d, back buffer %d x %d\n", name.c_str(), clientWidth, clientHeight, screen.width,
+                screen.height);
+    d.DumpPng(Png(name));
+    ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kTopBar) && d.IsShown(ZoneId::kTurnButton); }, 5 * kSeconds));
+    for (const auto& [zone, id] : {std::pair{ZoneId::kTopBar, game::kHudPause}, std::pair{ZoneId::kTurnButton, game::kHudEndTurn},
+                                   std::pair{ZoneId::kTurnButton, game::kHudUndo}}) {
+        EXPECT_TRUE(Inside(d.ControlRect(zone, id), screen)) << "control " << id << " is drawn past the screen";
+    }
+
+    // The pause button, then Resume on the pause menu.
+    ASSERT_TRUE(d.Click(ZoneId::kTopBar, game::kHudPause));
+    ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kPause); }, 2 * kSeconds))
+        << "the pause button did nothing where it shows";
+    d.DumpPng(Png(name + "_pause"));
+    ASSERT_TRUE(d.Click(ZoneId::kPause, game::kPauseResume));
+    EXPECT_TRUE(d.WaitFor([&d] { return !d.Zones().Get(ZoneId::kPause)->IsShown(); }, 2 * kSeconds))
+        << "Resume did nothing where it shows";
+    ASSERT_TRUE(d.WaitFor([&d] { return d.IsHumanTurn() && d.IsShown(ZoneId::kTurnButton); }, 5 * kSeconds));
+    d.Frames(kSeconds);
+
+    // A tap on a unit of the side picks it.
+    game::Team* team = d.GetGame().GetTeamManager()->GetCurrentTeam();
+    ASSERT_NE(team, nullptr);
+    game::Unit* unit = OwnUnit(*team);
+    ASSERT_NE(unit, nullptr) << "the side has no unit";
+    ASSERT_TRUE(BringOnScreen(d, unit->GetHexPos()));
+    EXPECT_TRUE(Select(d, *unit)) << "a tap on the unit did not pick it";
+    LetGo(d, *unit);
+
+    // End Turn asks for its confirmation, and the turn passes.
+    const int human = d.CurrentSide();
+    ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kTurnButton); }, 5 * kSeconds));
+    ASSERT_TRUE(d.Click(ZoneId::kTurnButton, game::kHudEndTurn));
+    ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kEndTurnConfirm); }, 2 * kSeconds))
+        << "End Turn did nothing where it shows";
+    d.DumpPng(Png(name + "_end_turn"));
+    ASSERT_TRUE(d.Click(ZoneId::kEndTurnConfirm, game::kEndTurnYes));
+    EXPECT_TRUE(d.WaitFor([&] { return d.CurrentSide() != human; }, 90 * kSeconds)) << "the turn did not pass";
+}
+
+// The window's size events, taken out of the queue.
+int DropSizeEvents(void* /*unused*/, SDL_Event* event) {
+    const bool size = event->type == SDL_WINDOWEVENT && (event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                                         event->window.event == SDL_WINDOWEVENT_RESIZED);
+    return size ? 0 : 1;
+}
+
+// The window resized from outside, as a window manager does it, in the middle of a battle (on the program's
+// thread, after a frame). With heard, the program hears of it by the window's size event and its back buffer
+// follows the window; without, the event never reaches it and the back buffer keeps its size, drawn scaled
+// into the window.
+void ResizeInTheBattle(bool heard, const std::string& name) {
+    ProgramDriver driver;
+    ASSERT_TRUE(game::WriteSettings(0));
+    bool resize = false;
+    driver.SetFrameCheck([&resize, heard] {
+        if (!resize) return;
+        resize = false;
+        if (SDL_Window* window = SDL_GL_GetCurrentWindow()) SDL_SetWindowSize(window, kWidth, kHeight);
+        if (!heard) SDL_FilterEvents(DropSizeEvents, nullptr);
+    });
+    const int code = driver.Run([&resize, &name](ProgramDriver& d) {
+        ASSERT_TRUE(StartSkirmish(d)) << "state " << d.State();
+        ASSERT_FALSE(engine::GetEngine()->IsFullScreen());
+        auto* desktop = dynamic_cast<engine::WindowsEngine*>(engine::GetEngine());
+        ASSERT_NE(desktop, nullptr);
+        int clientWidth = 0;
+        int clientHeight = 0;
+        desktop->GetAppWindow().GetClientSize(clientWidth, clientHeight);
+        ASSERT_NE(clientWidth, kWidth) << "the window already has the size the walk gives it";
+        resize = true;
+        ASSERT_TRUE(d.WaitFor(
+            [&] {
+                desktop->GetAppWindow().GetClientSize(clientWidth, clientHeight);
+                return clientWidth == kWidth && clientHeight == kHeight;
+            },
+            2 * kSeconds))
+            << "the window was not resized";
+        ExpectControlsAnswerWhereTheyShow(d, name);
+    });
+    EXPECT_EQ(code, 0);
+    for (const std::string& finding : driver.PictureFindings()) ADD_FAILURE() << finding;
+    std::printf("%s", driver.Stderr().c_str());
+}
+
+// A window that the window manager resizes to 900 x 600, a size no display mode has: the back buffer follows
+// the window, and the battle's windows are laid out for it.
+TEST(DisplaySwitchWalk, AWindowResizedFromOutsideAnswersWhereItsControlsShow) {
+    ResizeInTheBattle(true, "display_resized");
+}
+
+// The same resize unheard: the battle is drawn scaled into the window, and its controls answer where they
+// show, as its map does.
+TEST(DisplaySwitchWalk, ABackBufferScaledIntoAResizedWindowAnswersWhereItsControlsShow) {
+    ResizeInTheBattle(false, "display_resized_scaled");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "e2e/battle_walks.h"
 #include "e2e/frame_audit.h"
+#include "e2e/picture_check.h"
 #include "game/core/game.h"
 #include "game/level/help_icons.h"
 #include "game/level/level.h"
@@ -26,6 +28,7 @@
 #include "game/screens/main_menu_zones.h"
 #include "game/screens/result_screens.h"
 #include "game/screens/save_load_zone.h"
+#include "game/screens/settings_zone.h"
 #include "game/teams/team.h"
 #include "game/teams/team_manager.h"
 #include "game/units/unit.h"
@@ -279,6 +282,30 @@ void BlockProfileWrites(ProgramDriver& d, bool blocked) {
     }
 }
 
+// The brightest channel of a 0xRRGGBB pixel.
+int Brightness(std::uint32_t pixel) {
+    return static_cast<int>(std::max({(pixel >> 16) & 0xFFu, (pixel >> 8) & 0xFFu, pixel & 0xFFu}));
+}
+
+// The pixels of the banner's band (the rows within 40 of 0.6 of the screen's height, the middle 40 per cent of
+// its width) that show its text: bright (0xC0 or more) where the same screen without the banner is much darker.
+// Text drawn under a menu's veil stays dim and counts for nothing.
+int BannerTextPixels(const std::string& withBanner, const std::string& withoutBanner) {
+    Picture with;
+    Picture without;
+    if (!ReadPicture(withBanner, with) || !ReadPicture(withoutBanner, without)) return -1;
+    if (with.width != without.width || with.height != without.height) return -1;
+    const int middle = with.height * 6 / 10;
+    int count = 0;
+    for (int y = std::max(middle - 40, 0); y < std::min(middle + 40, with.height); ++y) {
+        for (int x = with.width * 3 / 10; x < with.width * 7 / 10; ++x) {
+            const int lit = Brightness(with.At(x, y));
+            if (lit >= 0xC0 && lit - Brightness(without.At(x, y)) >= 0x60) ++count;
+        }
+    }
+    return count;
+}
+
 // A save that cannot be written: the save screen says so and waits for Continue, its slot still showing the
 // game saved before; the autosave that fails at the next turn is said on the banner. After a restart the slot
 // holds the game saved before.
@@ -339,6 +366,45 @@ TEST(SaveWalk, ASaveThatCannotBeWrittenIsSaidAndTheSlotKeepsItsGame) {
     const std::string said = driver.Stderr();
     const std::string failed = "tinmarch: the profile could not be written; it is kept in memory\n";
     EXPECT_NE(said.find(failed), std::string::npos) << said;
+    for (const std::string& finding : audit.Findings()) {
+        if (finding + "\n" != "stderr: " + failed) ADD_FAILURE() << finding;
+    }
+}
+
+// The profile cannot be written (as on a full disk) when the pause menu's settings screen closes after a
+// volume was changed: the banner that says so shows over the pause menu the settings return to, above its
+// veil, where the player reads it.
+TEST(SaveWalk, AProfileThatCannotBeWrittenIsSaidOverThePauseMenu) {
+    ProgramDriver driver;
+    FrameAudit audit(driver);
+    const int code = driver.Run([](ProgramDriver& d) {
+        ASSERT_TRUE(StartSkirmish(d)) << "state " << d.State();
+        ASSERT_TRUE(d.WaitFor([&d] { return !d.IsBannerShowing() && d.IsShown(ZoneId::kTopBar); }, 30 * kSeconds));
+        BlockProfileWrites(d, true);
+        ASSERT_TRUE(d.Click(ZoneId::kTopBar, game::kHudPause));
+        ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kPause); }, 2 * kSeconds));
+        ASSERT_TRUE(d.Click(ZoneId::kPause, game::kPauseSettings));
+        ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kSettings); }, 2 * kSeconds));
+        const engine::IntRect music = d.ControlRect(ZoneId::kSettings, game::SettingsZone::kMusicId);
+        ASSERT_GT(music.width, 0);
+        d.ClickAt(music.x + music.width / 5, music.y + music.height / 2);
+        ASSERT_TRUE(d.Click(ZoneId::kSettings, game::SettingsZone::kDoneId));
+        ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kPause); }, 2 * kSeconds));
+        EXPECT_TRUE(d.IsBannerShowing()) << "the failed write was not said on the banner";
+        d.Frames(5);  // the banner's text shows once it has opened
+        d.DumpPng(Png("save_walk_failed_write_pause"));
+        ASSERT_TRUE(d.WaitFor([&d] { return !d.IsBannerShowing(); }, 10 * kSeconds));
+        d.DumpPng(Png("save_walk_failed_write_pause_later"));
+        EXPECT_GT(BannerTextPixels(Png("save_walk_failed_write_pause"), Png("save_walk_failed_write_pause_later")), 200)
+            << "the banner's text does not show over the pause menu";
+        BlockProfileWrites(d, false);
+        ASSERT_TRUE(d.Click(ZoneId::kPause, game::kPauseResume));
+        d.Frames(5);
+    });
+    EXPECT_EQ(code, 0);
+    // The failed write is said on stderr too; nothing else may be.
+    const std::string failed = "tinmarch: the profile could not be written; it is kept in memory\n";
+    EXPECT_NE(driver.Stderr().find(failed), std::string::npos) << driver.Stderr();
     for (const std::string& finding : audit.Findings()) {
         if (finding + "\n" != "stderr: " + failed) ADD_FAILURE() << finding;
     }

@@ -23,6 +23,7 @@
 #include "game/screens/main_menu_zones.h"
 #include "game/screens/map_picker_zone.h"
 #include "game/screens/match_setup_zones.h"
+#include "game/screens/result_screens.h"
 #include "game/screens/save_load_zone.h"
 #include "game/screens/settings_zone.h"
 #include "game/screens/shop_zone.h"
@@ -86,7 +87,7 @@ bool ShowsMenuPicture(const std::string& picture) {
     static const std::set<std::string> kNames = {
         "main_menu",      "settings",       "speech_picker", "achievements", "credits",
         "load",           "game_type",      "skirmish_setup", "map_picker",  "match_options",
-        "pass_and_play_setup", "campaign_picker", "difficulty", "comic",     "save"};
+        "pass_and_play_setup", "campaign_picker", "difficulty", "comic",     "save", "match_result"};
     return kNames.count(picture) != 0;
 }
 
@@ -213,6 +214,25 @@ void TourEveryScreen(ProgramDriver& d, bool pictures) {
     ASSERT_TRUE(Visit(d, pictures, ZoneId::kTopBar, game::kHudPause, ZoneId::kPause, nullptr));
     ASSERT_TRUE(Visit(d, pictures, ZoneId::kPause, game::kPauseSurrender, ZoneId::kSurrenderConfirm, nullptr));
     ASSERT_TRUE(d.Click(ZoneId::kSurrenderConfirm, game::kSurrenderYes));
+    ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(menu); }, 20 * kSeconds)) << "state " << d.State();
+
+    // A pass-and-play battle won (the walk gives the side to move the win the battle's rules would give it)
+    // ends on the match result, whose Continue leads back to the setup; then back to the main menu.
+    ASSERT_TRUE(Visit(d, pictures, menu, game::kMainPlay, ZoneId::kGameType, nullptr));
+    ASSERT_TRUE(d.Click(ZoneId::kGameType, game::kTypePassAndPlay));
+    ASSERT_TRUE(Visit(d, pictures, ZoneId::kGameType, game::kTypeStart, ZoneId::kPassAndPlaySetup, nullptr));
+    ASSERT_TRUE(d.Click(ZoneId::kPassAndPlaySetup, game::kPassAndPlaySetupStyle.playId));
+    ASSERT_TRUE(d.WaitFor([&d] { return d.IsHumanTurn(); }, 60 * kSeconds)) << "state " << d.State();
+    d.GetGame().SetState(game::kGameWon);
+    ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kPassAndPlayResult); }, 20 * kSeconds))
+        << "state " << d.State();
+    d.Frames(20);
+    if (pictures) TakePicture(d, "match_result");
+    ASSERT_TRUE(Visit(d, pictures, ZoneId::kPassAndPlayResult, game::kResultContinue, ZoneId::kPassAndPlaySetup,
+                      nullptr));
+    ASSERT_TRUE(Visit(d, pictures, ZoneId::kPassAndPlaySetup, game::kPassAndPlaySetupStyle.backId, ZoneId::kGameType,
+                      nullptr));
+    ASSERT_TRUE(d.Click(ZoneId::kGameType, game::kTypeBack));
     EXPECT_TRUE(d.WaitFor([&d] { return d.IsShown(menu); }, 20 * kSeconds)) << "state " << d.State();
 }
 

@@ -1,7 +1,8 @@
 // Every screen the player can reach opened once through the real program, with a picture of each in the
 // build folder: the main menu and its screens, the setups with the map picker and match options, the
 // campaign map with the campaign picker and the difficulty, the comic, and in the mission the pause menu
-// with its objective, settings, save and quit screens; then a skirmish's shop. The walk fails on any text
+// with its objective, settings, save and quit screens; then a skirmish's shop and a pass-and-play battle's
+// match result. The walk fails on any text
 // drawn as "No String", any checkerboard of a missing texture, any GL error and any report of something
 // missing on stderr. It runs full screen on a 1280 x 800 display, so that the screens leave room around
 // their 960 x 640 dialogs, where the menu picture shows.

@@ -7,6 +7,7 @@
 #include "engine/platform/engine_hooks.h"
 #include "engine/platform/engine_root.h"
 #include "engine/platform/input_device.h"
+#include "engine/platform/windows_engine.h"
 
 namespace engine {
 
@@ -80,6 +81,11 @@ void UpdateDialogs() {
     if (gui.active != nullptr && gui.active->HasKeyboard()) gui.active->KeyboardPass();
 
     input->GetMousePosition(gui.pointerX, gui.pointerY, false);
+    // The dialogs are laid out in the back buffer's pixels, the pointer comes in the window's: a back buffer
+    // drawn scaled into a window of another size takes the pointer scaled the same way.
+    if (const auto* desktop = dynamic_cast<const WindowsEngine*>(GetEngine())) {
+        desktop->ClientToBackBuffer(gui.pointerX, gui.pointerY);
+    }
     const bool down = input->PeekKey(kKeyMouseLeft).down != 0;
     gui.previousPressed = gui.pressed;
     if (!down) {

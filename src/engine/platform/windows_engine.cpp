@@ -186,6 +186,18 @@ int WindowsEngine::SendWindowEvent(const sys::WindowEvent& event) {
     return 0;
 }
 
+void WindowsEngine::ClientToBackBuffer(int& x, int& y) const {
+    int clientWidth = 0;
+    int clientHeight = 0;
+    window_.GetClientSize(clientWidth, clientHeight);
+    const auto scale = [](int value, int client, int buffer) {
+        if (client <= 0 || buffer <= 0 || client == buffer) return value;
+        return static_cast<int>(static_cast<long long>(value) * buffer / client);
+    };
+    x = scale(x, clientWidth, GetBackBufferWidth());
+    y = scale(y, clientHeight, GetBackBufferHeight());
+}
+
 void WindowsEngine::RefreshClientOrigin() {
     originX_ = originY_ = 0;
     if (!fullScreen_) window_.GetPosition(originX_, originY_);

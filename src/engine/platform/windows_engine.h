@@ -79,6 +79,9 @@ public:
     int GetClientOriginY() const { return originY_; }
     // The window layer (position, size, mouse grab, back buffer).
     sys::AppWindow& GetAppWindow() { return window_; }
+    // A point in the window's client pixels as a point of the back buffer, which is drawn scaled into the
+    // window when the two differ in size.
+    void ClientToBackBuffer(int& x, int& y) const;
 
 private:
     // CreateEngine's steps after the engine object exists; false at the first failure.

@@ -18,6 +18,13 @@ std::array<RelayoutCallback, static_cast<int>(RelayoutSlot::kCount)>& Callbacks(
     return callbacks;
 }
 
+void Relayout(int width, int height) {
+    SetScreenSize(width, height);
+    for (const RelayoutCallback& callback : Callbacks()) {
+        if (callback) callback(g_screen.width, g_screen.height);
+    }
+}
+
 }  // namespace
 
 const ScreenSize& GetScreenSize() { return g_screen; }
@@ -35,6 +42,12 @@ void SetRelayoutCallback(RelayoutSlot slot, RelayoutCallback callback) {
     Callbacks()[index] = std::move(callback);
 }
 
+bool FollowScreenSize(int width, int height) {
+    if (width <= 0 || height <= 0 || (width == g_screen.width && height == g_screen.height)) return false;
+    Relayout(width, height);
+    return true;
+}
+
 bool SwitchDisplayModeAndSave() {
     engine::Engine* engine = engine::GetEngine();
     if (engine == nullptr) {
@@ -42,10 +55,7 @@ bool SwitchDisplayModeAndSave() {
         return false;
     }
     engine->ToggleFullScreen();
-    SetScreenSize(engine->GetBackBufferWidth(), engine->GetBackBufferHeight());
-    for (const RelayoutCallback& callback : Callbacks()) {
-        if (callback) callback(g_screen.width, g_screen.height);
-    }
+    Relayout(engine->GetBackBufferWidth(), engine->GetBackBufferHeight());
     if (!WriteSettings(engine->IsFullScreen() ? 1 : 0)) {
         std::fprintf(stderr, "tinmarch: cannot write %s; the display mode is not saved\n", SettingsPath().c_str());
         return false;

@@ -35,6 +35,12 @@ using RelayoutCallback = std::function<void(int width, int height)>;
 // Registers the slot's callback (an empty one clears it).
 void SetRelayoutCallback(RelayoutSlot slot, RelayoutCallback callback);
 
+// Takes a screen size that changed outside a display switch (a window manager resizing the window, the back
+// buffer following it) into the screen-size values and runs the re-layout callbacks in slot order, so that
+// what is laid out by the screen size is drawn and answers inside the new screen. False, changing nothing,
+// for the size already held or an empty one.
+bool FollowScreenSize(int width, int height);
+
 // Toggles the engine between windowed and full screen, takes the new back-buffer size into the screen-size
 // values, runs the re-layout callbacks in slot order, then writes the settings file (version 1 and the
 // engine's full-screen flag) through a temporary file renamed over the old one, making the user folder when

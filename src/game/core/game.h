@@ -153,6 +153,8 @@ public:
     void SetPickedStructure(Structure* s) { pickedStructure_ = s; }
     void SetShopStructure(Structure* s) { shopStructure_ = s; }
     bool IsModalOpen() const { return modal_; }
+    // A menu opened over the battle freezes it and stops the music; its closing lets the battle and the
+    // music the menu stopped go on.
     void SetModalOpen(bool open);
     void StartFastForward() { fastForward_ = true; }
     void RequestQuit() { quit_ = true; }

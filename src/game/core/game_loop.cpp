@@ -3,6 +3,7 @@
 
 #include "engine/platform/key_codes.h"
 #include "engine/render/frame_pass_probe.h"
+#include "game/core/display_mode.h"
 #include "game/core/game.h"
 #include "game/level/battle_steps.h"
 #include "game/level/level.h"
@@ -43,6 +44,8 @@ void Game::RunMainLoop() {
     for (;;) {
         int code = 0;
         if (parts_.platform->PopEvent(code) && code == kEventQuit) return;
+        // A window resized from outside: its windows are laid out again before they take the pointer.
+        FollowScreenSize(parts_.platform->GetScreenWidth(), parts_.platform->GetScreenHeight());
         bool worked = false;
         if (!skip_) {
             if (quit_) return;
@@ -308,9 +311,10 @@ int Game::Render(bool menuOnly, bool forcePicture) {
         view.DrawFloatingTexts(*level_);
     }
     parts_.announcer->Draw();
-    parts_.screens->DrawBanner();
     if (quality) DrawFade();
     view.DrawGui();
+    // Over the battle's menus too (the pause menu's veil, the save screen), so that a message is seen there.
+    parts_.screens->DrawBanner();
     if (quality) {
         engine::MarkFramePass(engine::FramePass::kGlow);
         view.ApplyBlurBloom();

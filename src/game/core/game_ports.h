@@ -71,7 +71,7 @@ public:
     virtual ~SoundBank() = default;
     virtual void PlayMusic(int track) = 0;
     virtual void StopMusic() = 0;
-    // A set flag stops every playing stream.
+    // A set flag stops every playing stream; a clear one starts again the looped music the last stop ended.
     virtual void StopStreams(bool stop) = 0;
     virtual void LoadSpeechPack(int side, const std::string& pack) = 0;
     virtual void PlaySound(int sound) = 0;

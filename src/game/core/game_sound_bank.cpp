@@ -175,12 +175,16 @@ std::uint32_t GameSoundBank::PlayMusicTrack(int type) {
     StopMusic();
     if (type < 0 || type > 3) return 0;
     music_ = backend_.Play(SoundBankId::kMusic, type, GetMusicVolume(), type != kWinMusic && type != kLoseMusic);
+    if (music_ != 0) musicType_ = type;
     return music_;
 }
 
 void GameSoundBank::StopMusic() {
     if (music_ != 0) backend_.Fade(music_, 0.0f, kMusicFadeSeconds, true);
     music_ = 0;
+    musicType_ = -1;
+    // Music stopped on purpose is not brought back when the streams are let go.
+    stoppedType_ = -1;
 }
 
 void GameSoundBank::FadeOut(std::uint32_t handle, float seconds) {
@@ -201,7 +205,17 @@ void GameSoundBank::StopLoop(int handle, float fadeSeconds) {
 }
 
 void GameSoundBank::StopStreams(bool stop) {
-    if (stop) backend_.StopStreams();
+    if (stop) {
+        // A second stop (one menu opening from another) keeps the track the first one ended.
+        if (music_ != 0 && musicType_ != kWinMusic && musicType_ != kLoseMusic) stoppedType_ = musicType_;
+        backend_.StopStreams();
+        music_ = 0;
+        musicType_ = -1;
+        return;
+    }
+    const int resumed = stoppedType_;
+    stoppedType_ = -1;
+    if (resumed >= 0) PlayMusicTrack(resumed);
 }
 
 void GameSoundBank::SetMusicVolume(int volume) {

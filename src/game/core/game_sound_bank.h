@@ -52,6 +52,8 @@ public:
     void StopMusic() override;
     void FadeOut(std::uint32_t handle, float seconds);
     void StopSound(std::uint32_t handle);
+    // A set flag stops every playing stream (a menu opening over the battle), remembering the looped music it
+    // stopped; a clear flag starts that music again at the music volume (the battle resumes).
     void StopStreams(bool stop) override;
     std::uint32_t GetMusicHandle() const { return music_; }
 
@@ -76,6 +78,9 @@ private:
     std::function<int()> gameMode_;
     std::string packs_[2] = {kUninitialisedPack, kUninitialisedPack};
     std::uint32_t music_ = 0;
+    // The track of the music playing (-1: none), and the looped track the last stop of the streams ended.
+    int musicType_ = -1;
+    int stoppedType_ = -1;
 };
 
 }  // namespace game

@@ -81,6 +81,8 @@ void Game::SetState(int state) {
             state_ = kGameSideTurn;
             break;
         case kGameLeaveLevel:
+            // The battle is not resumed: the music the pause menu stopped stays stopped for the menu's own.
+            parts_.sound->StopMusic();
             SetModalOpen(false);
             parts_.screens->HideAllDialogs();
             EndLevel();

@@ -132,6 +132,8 @@ public:
     // "BLUE", "GREEN", "YELLOW" or "ENEMY" by the side's kind, every side but blue being "ENEMY" in skirmish;
     // then " Wins" or " Loses".
     std::string Heading(const Team& team, bool won) const;
+    // The game's menu picture behind the dialog, as on every menu.
+    void PreDraw() override { MenuZone::PreDraw(); }
 
 protected:
     void OnShown() override;

@@ -239,7 +239,7 @@ TEST_F(LoopTest, BattleAndMenuFrameOrders) {
     const Log battle = {"place view",     "projectiles",     "structure models", "build queue",
                         "tile markers",   "level effects",   "capture markers",  "begin FF003F7F",
                         "render queue",   "structure hooks", "unit overlays",    "unit panel",
-                        "floating texts", "announcer",       "banner",           "gui",
+                        "floating texts", "announcer",       "gui",              "banner",
                         "bloom",          "popup",           "overlays",         "end",
                         "frame step"};
     EXPECT_EQ(log, battle);

@@ -204,6 +204,58 @@ TEST_F(SoundBankTest, MusicLoopsExceptTheEndingsAndFadesWhenReplaced) {
     EXPECT_EQ(backend.calls.back().what, "streams");
 }
 
+// A menu over the battle stops the streams; when the battle resumes, the looped music that was stopped starts
+// again, once, at the music volume of that moment (the settings screen may have changed it meanwhile). Music
+// stopped on purpose in between, the endings that play once, and silence stay as they were.
+TEST_F(SoundBankTest, TheMusicAMenuStoppedStartsAgainWhenTheBattleResumes) {
+    struct Case {
+        const char* name;
+        int playing;       // the track playing when the menu opens; -1: none
+        bool stoppedAfter;  // the music is stopped while the menu is open (the battle is left)
+        int resumed;       // the track started again; -1: none
+    };
+    const Case cases[] = {
+        {"the theme", 0, false, 0},
+        {"the menu music", 1, false, 1},
+        {"the win music, played once", 2, false, -1},
+        {"nothing playing", -1, false, -1},
+        {"the theme, stopped before the menu closes", 0, true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bank.StopMusic();
+        bank.SetMusicVolume(40);
+        if (c.playing >= 0) ASSERT_NE(bank.PlayMusicTrack(c.playing), 0u);
+        backend.calls.clear();
+        // The pause menu, the objective from it and the pause menu again: two stops before the resume.
+        bank.StopStreams(true);
+        bank.StopStreams(true);
+        ASSERT_EQ(backend.calls.size(), 2u);
+        EXPECT_EQ(backend.calls[0].what, "streams");
+        EXPECT_EQ(bank.GetMusicHandle(), 0u);
+        bank.SetMusicVolume(70);
+        if (c.stoppedAfter) bank.StopMusic();
+        backend.calls.clear();
+        bank.StopStreams(false);
+        if (c.resumed < 0) {
+            EXPECT_TRUE(backend.calls.empty());
+            EXPECT_EQ(bank.GetMusicHandle(), 0u);
+            continue;
+        }
+        ASSERT_EQ(backend.calls.size(), 1u);
+        const RecordingBackend::Call& play = backend.calls[0];
+        EXPECT_EQ(play.what, "play");
+        EXPECT_EQ(play.bank, kMusic);
+        EXPECT_EQ(play.slot, c.resumed);
+        EXPECT_TRUE(play.loop);
+        EXPECT_FLOAT_EQ(play.volume, 0.7f);
+        EXPECT_EQ(bank.GetMusicHandle(), play.handle);
+        // A second resume has nothing left to start.
+        bank.StopStreams(false);
+        EXPECT_EQ(backend.calls.size(), 1u);
+    }
+}
+
 // A sound that does not load is named on stderr, once for each load that misses it; the sounds that load
 // are not.
 TEST_F(SoundBankTest, ASoundThatDoesNotLoadIsNamedOnStderr) {

@@ -144,6 +144,21 @@ TEST_F(StatesTest, LeavingALevelEndsItAndOpensTheNextScreen) {
     }
 }
 
+// Surrendering from the pause menu: the music the menu stopped is given up before the menu lets the streams
+// go, so that the battle's theme does not come back under the main menu's music.
+TEST_F(StatesTest, LeavingFromThePauseMenuGivesUpTheStoppedMusicBeforeTheMenuMusic) {
+    LoadSkirmish();
+    game->SetModalOpen(true);
+    Clear();
+    game->SetState(kGameLeaveLevel);
+    const auto at = [this](const std::string& line) { return std::find(log.begin(), log.end(), line) - log.begin(); };
+    ASSERT_TRUE(Logged("music stop"));
+    ASSERT_TRUE(Logged("streams 0"));
+    EXPECT_LT(at("music stop"), at("streams 0"));
+    EXPECT_LT(at("streams 0"), at("music 1"));
+    EXPECT_FALSE(game->IsModalOpen());
+}
+
 TEST_F(StatesTest, MissionCompletedTakesTheMedalBeforeTheResetAndShowsTheMapWhenAnotherFollows) {
     campaignTemplate.anotherFollows = true;
     campaignTemplate.listedName = "Tinmarch Campaign";

@@ -91,6 +91,21 @@ TEST_F(MatchResultTest, ASideAloneHasNoLoserPanel) {
     EXPECT_EQ(recorder.ImagesOf("GUI/uibits2", {0, 400, 426, 233}).size(), 1u);
 }
 
+// As behind every menu: the game's menu picture at its own size, centred on the 960 x 640 screen, drawn first so
+// that the dialog's backdrop lies over it.
+TEST_F(MatchResultTest, TheMenuPictureStandsCentredBehindTheDialog) {
+    game.menuPicture = loader.Add("MenuPicture", 1920, 1200);
+    TakeTurn(game::kTeamGreen, 0);
+    TakeTurn(game::kTeamBlue, 0);
+    Show();
+    const std::vector<DrawEntry> pictures = recorder.Of("image:MenuPicture");
+    ASSERT_EQ(pictures.size(), 1u) << "no menu picture behind the match result";
+    EXPECT_EQ(pictures[0].destination, (engine::IntRect{-480, -280, 1920, 1200}));
+    const std::vector<DrawEntry> images = recorder.Of("image");
+    ASSERT_FALSE(images.empty());
+    EXPECT_EQ(images.front().texture, "MenuPicture");
+}
+
 TEST_F(MatchResultTest, ContinueLeadsBackToTheSetupOfTheGameMode) {
     struct Case {
         int mode;

@@ -3,7 +3,11 @@
 // own tables.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <climits>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "game/units/unit_assets.h"
@@ -278,6 +282,57 @@ TEST_F(UnitTablesTest, ProjectTablesFitTheRules) {
     EXPECT_GT(DamageTableLookup(UT_HEAVY_TANK, UT_DOOR, 0), 0.0f);
     EXPECT_GT(DamageTableLookup(UT_DESTROYER, UT_SUBMARINE, 0), 0.0f);
     EXPECT_GT(DamageTableLookup(UT_SUBMARINE, UT_DESTROYER, 0), 0.0f);
+}
+
+// The shop's unit texts (data/Locale/eng.txt, "[KEY] text" lines) as the player reads them beside the
+// ratings: a text that has tanks fear a type, or has it punch through armour, belongs to a type rated two
+// stars or more against vehicles; and each type a text says to guard a unit from does hurt that unit, a
+// tenth of its health a shot or more.
+TEST_F(UnitTablesTest, ProjectShopTextsFitTheTables) {
+    ASSERT_TRUE(data.Write("Units/BasicParams.TXT", ProjectTable("BasicParams.TXT")));
+    ASSERT_TRUE(data.Write("Units/Damage.TXT", ProjectTable("Damage.TXT")));
+    ASSERT_EQ(Load(), 1);
+    std::ifstream in(testsupport::SourceDir() + "/data/Locale/eng.txt", std::ios::binary);
+    ASSERT_TRUE(in);
+    std::map<std::string, std::string> texts;
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t close = line.find("] ");
+        if (line.rfind("[UT", 0) == 0 && close != std::string::npos) {
+            texts[line.substr(1, close - 1)] = line.substr(close + 2);
+        }
+    }
+    // The plural of each type's shop name, as a text names a kind of enemy.
+    std::map<std::string, int> plurals;
+    for (int type = 1; type <= 24; ++type) {
+        const std::string keyword = FindUnitDescriptor(type)->keyword;
+        std::string name = texts["UT_" + keyword.substr(3)];
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!name.empty()) plurals[name + "s"] = type;
+    }
+    ASSERT_EQ(plurals["grunts"], UT_GRUNT);
+    int guards = 0;
+    for (int type = 1; type <= 24; ++type) {
+        const std::string keyword = FindUnitDescriptor(type)->keyword;
+        const std::string text = texts["UTD_" + keyword.substr(3)];
+        SCOPED_TRACE(keyword + ": " + text);
+        for (const char* claim : {"tank fears", "through armor"}) {
+            if (text.find(claim) != std::string::npos) {
+                EXPECT_GE(GetUnitParams(type).vsVehicles, 2) << "the text says \"" << claim << "\"";
+            }
+        }
+        const std::size_t from = text.find("guard it from ");
+        if (from == std::string::npos) continue;
+        std::string list = text.substr(from + 14, text.find('.', from) - from - 14);
+        for (std::size_t cut; (cut = list.find(" and ")) != std::string::npos;) list.replace(cut, 5, ",");
+        std::stringstream named(list);
+        for (std::string enemy; std::getline(named, enemy, ',');) {
+            while (!enemy.empty() && enemy.front() == ' ') enemy.erase(0, 1);
+            if (plurals.count(enemy) == 0) continue;  // a kind, not a type ("aircraft")
+            ++guards;
+            EXPECT_GE(DamageTableLookup(plurals[enemy], type, 0), 0.0999f) << enemy;
+        }
+    }
+    EXPECT_GT(guards, 0) << "no text names a type to guard from: the check checks nothing";
 }
 
 }  // namespace
