@@ -19,6 +19,7 @@
 #include "engine/core/random_streams.h"
 #include "engine/render/render_target.h"
 #include "game/ai/computer_player.h"
+#include "game/ai/plan_runner.h"
 #include "game/battle/battle_types.h"
 #include "game/battle/hex_map.h"
 #include "game/core/game.h"
@@ -130,6 +131,9 @@ int ProgramDriver::Run(const Walk& walk, int frameLimit) {
     }
 
     engine::InstallClockHook([this] { return std::chrono::nanoseconds(clockNs_); });
+    // A frame may run several battle updates: the update after a plan's start waits for its end, whatever the
+    // frame it falls in, so that the battle repeats however the planning thread is scheduled.
+    game::ThreadPlanRunner::SetAskWaitsForEnd(true);
     engine::InstallDataFolderHook(dataFolder_);
     std::thread walker([this, &walk] {
         {
@@ -159,6 +163,7 @@ int ProgramDriver::Run(const Walk& walk, int frameLimit) {
     walker.join();
     engine::InstallClockHook({});
     engine::InstallDataFolderHook({});
+    game::ThreadPlanRunner::SetAskWaitsForEnd(false);
     sys::GpuHooks().recordDrawsOnly = false;
 
     std::fflush(stderr);

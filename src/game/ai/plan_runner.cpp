@@ -38,7 +38,9 @@ bool ThreadPlanRunner::Start(WorkerJob& job) {
 }
 
 bool ThreadPlanRunner::IsFinished() const {
-    return !thread_.joinable() || finished_.load(std::memory_order_acquire);
+    if (!thread_.joinable()) return true;
+    if (askWaitsForEnd_.load(std::memory_order_relaxed)) finished_.wait(false, std::memory_order_acquire);
+    return finished_.load(std::memory_order_acquire);
 }
 
 void ThreadPlanRunner::Stop() {

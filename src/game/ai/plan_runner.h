@@ -54,6 +54,10 @@ public:
     // Tests: Start returns only once the job has returned on its thread, as when the scheduler runs the whole
     // plan before the starting thread goes on. The thread is still joined by Close or Stop.
     void SetFinishBeforeStartReturns(bool on) { finishBeforeStartReturns_ = on; }
+    // Walks: every threaded runner's IsFinished waits until its job has returned. The frames between the start
+    // and the first ask still draw while the plan runs, but the update that takes the plan up no longer
+    // depends on how the threads were scheduled (a frame may run several updates), so a walk repeats.
+    static void SetAskWaitsForEnd(bool on) { askWaitsForEnd_.store(on); }
 
 private:
     ThreadMaker maker_;
@@ -61,6 +65,7 @@ private:
     WorkerJob* job_ = nullptr;
     std::thread thread_;
     std::atomic<bool> finished_{true};
+    static inline std::atomic<bool> askWaitsForEnd_{false};
 };
 
 }  // namespace game

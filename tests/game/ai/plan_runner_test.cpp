@@ -89,6 +89,22 @@ TEST(PlanRunnerTest, ThreadedRunnerIsFinishedOnceTheJobReturnsWhateverItsDoneFla
     }
 }
 
+// The walks' switch: asking a runner whether its job has ended waits for the end, so the answer is always yes.
+TEST(PlanRunnerTest, WithAskWaitsForEndTheFirstAskWaitsUntilTheJobReturns) {
+    ThreadPlanRunner::SetAskWaitsForEnd(true);
+    ThreadPlanRunner runner;
+    BlockingJob job;
+    ASSERT_TRUE(runner.Start(job));
+    while (!job.started.load()) std::this_thread::yield();
+    // The job returns only once cancelled; another thread cancels it while the ask waits.
+    std::thread canceller([&job] { job.Cancel(); });
+    EXPECT_TRUE(runner.IsFinished());
+    EXPECT_TRUE(job.sawCancel.load());
+    canceller.join();
+    runner.Close();
+    ThreadPlanRunner::SetAskWaitsForEnd(false);
+}
+
 TEST(PlanRunnerTest, CloseAndStopWithoutAThreadDoNothing) {
     ThreadPlanRunner runner;
     EXPECT_TRUE(runner.IsFinished());
