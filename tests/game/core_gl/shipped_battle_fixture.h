@@ -144,6 +144,15 @@ inline std::vector<std::string> ShippedLevels() {
     return folders;
 }
 
+// A test's name from a level folder: its letters and digits.
+inline std::string LevelTestName(const ::testing::TestParamInfo<std::string>& info) {
+    std::string name;
+    for (char c : info.param) {
+        if (std::isalnum(static_cast<unsigned char>(c))) name.push_back(c);
+    }
+    return name;
+}
+
 // The game over the whole built archive, with the view's own level scene and the units' views watched.
 class ShippedDataTest : public SceneGameViewTest {
 protected:

@@ -218,13 +218,7 @@ TEST_F(MixedBattleTest, TheWholeBattleEndsWithNoUnitBusyForMoreThan30Seconds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, ShippedBattleTest, ::testing::ValuesIn(ShippedLevels()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name;
-                             for (char c : info.param) {
-                                 if (std::isalnum(static_cast<unsigned char>(c))) name.push_back(c);
-                             }
-                             return name;
-                         });
+                         LevelTestName);
 
 }  // namespace
 }  // namespace core_test

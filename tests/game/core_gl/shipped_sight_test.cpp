@@ -12,31 +12,13 @@
 #include <vector>
 
 #include "shipped_battle_fixture.h"
+#include "datacheck/headless_game.h"
 #include "game/battle/hex_map.h"
 #include "game/units/unit.h"
 
 namespace core_test {
 namespace {
 
-// The campaign record of one shipped mission: its level folder.
-class MissionFolder final : public CampaignInfo {
-public:
-    explicit MissionFolder(std::string folder) : folder_(std::move(folder)) {}
-    bool Load(const std::string&) override { return true; }
-    std::string GetListedName() const override { return {}; }
-    std::string GetSelectedMissionFolder() const override { return folder_; }
-    HexCoord GetSelectedStartTile() const override { return {}; }
-    bool IsLastMissionSelected() const override { return false; }
-    bool AllMissionsGold(int) const override { return false; }
-    int GetFinishedMedal() const override { return 0; }
-    int GetFinishedMargin() const override { return 0; }
-    bool RecordResult(int, int) override { return false; }
-    std::string GetSelectedMissionRecord() const override { return {}; }
-    std::pair<int, int> GetStartCash() const override { return {0, 0}; }
-
-private:
-    std::string folder_;
-};
 
 // The archive's entry names may come in capitals.
 std::string Upper(std::string text) {
@@ -69,7 +51,9 @@ protected:
         engineClock = [this] { return now; };
         parts.campaignContext = this;
         parts.createCampaign = [](void* self) -> std::unique_ptr<CampaignInfo> {
-            return std::make_unique<MissionFolder>(static_cast<ShippedSightTest*>(self)->GetParam());
+            auto campaign = std::make_unique<datacheck::OneMissionCampaign>();
+            campaign->folder = static_cast<ShippedSightTest*>(self)->GetParam();
+            return campaign;
         };
     }
 
@@ -287,13 +271,7 @@ TEST_P(ShippedSightTest, TheCopyOfTheLevelModelAnswersEveryLineOfSightAsTheLiveS
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, ShippedSightTest, ::testing::ValuesIn(ShippedLevels()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name;
-                             for (char c : info.param) {
-                                 if (std::isalnum(static_cast<unsigned char>(c))) name.push_back(c);
-                             }
-                             return name;
-                         });
+                         LevelTestName);
 
 }  // namespace
 }  // namespace core_test
