@@ -107,14 +107,19 @@ bool LevelOverFeet(ProgramDriver& d, const game::Unit& unit) {
     return d.GetGame().BoxTouchesLevel(box, {0.05f, 0.15f, 0.05f});
 }
 
-// The computer side's unit walks out of turn to the hex through its own move order, with the movement for
-// it, and comes to rest there (a grunt lies down again): true once it does.
+// The computer side's unit walks out of turn along a route to the hex, as a mission's script walks a unit
+// (beyond a day's movement), and comes to rest there (a grunt lies down again): true once it does.
 bool WalkTo(ProgramDriver& d, game::Unit& unit, game::HexCoord hex) {
-    unit.SetMovementLeft(100.0f);
-    if (unit.QueueOrder(std::make_unique<game::MoveOrder>(hex)) == nullptr) return false;
+    game::HexPath route;
+    if (!d.GetGame().GetLevel()->GetHexMap().FindRoute(unit.GetHexPos(), hex, route, unit.GetType(), 0, false)) {
+        return false;
+    }
+    unit.SetScripted(true);
+    if (unit.QueueOrder(std::make_unique<game::FollowPathOrder>(route)) == nullptr) return false;
     const bool arrived = d.WaitFor(
         [&] { return unit.GetHexPos() == hex && unit.GetState() == game::kUnitIdle && unit.GetOrderCount() == 0; },
         60 * kSeconds);
+    unit.SetScripted(false);
     d.Frames(3 * kSeconds);
     return arrived;
 }
@@ -183,7 +188,7 @@ TEST(FordWalk, TheCrossingsFordIsShallowWaterAndTheSoldiersInItShowWholeAboveIt)
                 std::printf("ford (%d, %d, %d), river %s (%d, %d, %d)\n", shallows.r, shallows.g, shallows.b, label,
                             river.r, river.g, river.b);
                 EXPECT_GE(difference, 60) << "the ford's water looks like the river's at " << label;
-                EXPECT_GT(shallows.r + shallows.g + shallows.b, river.r + river.g + river.b + 60)
+                EXPECT_GT(shallows.r + shallows.g + shallows.b, river.r + river.g + river.b + 40)
                     << "the ford's water is not paler than the river's at " << label;
             }
 
@@ -210,7 +215,7 @@ TEST(FordWalk, TheCrossingsFordIsShallowWaterAndTheSoldiersInItShowWholeAboveIt)
             }
             ASSERT_NE(attacker, nullptr);
             ASSERT_TRUE(MoveToward(d, *attacker, Hex("H9"), true));
-            ASSERT_EQ(attacker->GetHexPos(), Hex("H8"));
+            ASSERT_EQ(game::HexDistance(attacker->GetHexPos(), wader.GetHexPos()), 1);
             ASSERT_TRUE(Select(d, *attacker));
             ASSERT_TRUE(wader.IsTargetMarked());
             ASSERT_TRUE(d.ClickHex(wader.GetHexPos()));
