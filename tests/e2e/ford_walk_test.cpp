@@ -218,6 +218,8 @@ TEST(FordWalk, TheCrossingsFordIsShallowWaterAndTheSoldiersInItShowWholeAboveIt)
             ASSERT_EQ(game::HexDistance(attacker->GetHexPos(), wader.GetHexPos()), 1);
             ASSERT_TRUE(Select(d, *attacker));
             ASSERT_TRUE(wader.IsTargetMarked());
+            d.Frames(10);
+            ASSERT_TRUE(d.DumpPng(Png("ford_attack_marks")));
             ASSERT_TRUE(d.ClickHex(wader.GetHexPos()));
             game::CameraController* camera = d.GetGame().GetCameraController();
             ASSERT_TRUE(d.WaitFor([camera] { return camera->GetMode() == game::kCameraBattleZoom; }, 10 * kSeconds))
