@@ -206,7 +206,6 @@ std::string FloatText(float value) {
 
 float HexSourceDefaultHeight(const HexFileRecord& record) {
     float height = static_cast<float>(HexFileStoredLevel(record)) * 0.25f;
-    if (record.terrain == kTerrainLand2) height += kWadeDepth;
     if (record.objectClass == kObjectFeature && record.overlay == 0) {
         switch (record.objectType) {
             case 1:

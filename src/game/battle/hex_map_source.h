@@ -29,8 +29,7 @@ std::string FormatHexLabel(HexCoord hex);
 // The world height of a tile whose source gives none: the stored level x 0.25, raised by the height of what
 // stands on it, since a feature's top is the tile height (aircraft fly above it, lines of sight meet it):
 // 1.0 for a tall obstacle (1) and for walls (4, 5 and 8), 0.5 for a low obstacle (3). A road (overlay) on
-// a feature tile keeps the ground height, where units then stand. A ford's surface lies the wading depth
-// above its level, so that the units wading in it stand as high as the ground of that level.
+// a feature tile keeps the ground height, where units then stand.
 float HexSourceDefaultHeight(const HexFileRecord& record);
 
 // Parses a source into a version-12 image with regions 0. False with a message naming the line.

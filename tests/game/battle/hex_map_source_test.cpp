@@ -86,30 +86,6 @@ TEST(HexMapSource, FeatureTilesDefaultToTheHeightOfWhatStandsOnThem) {
     EXPECT_EQ(dumped.find("height"), std::string::npos) << dumped;
 }
 
-// A ford's surface lies 0.2 above its level, so that units wading in it (0.2 under the surface) stand as high
-// as the land of the same level beside it: R0 at 0.2, R1 at 0.5 + 0.2, the land L1 at 0.5. The dump writes no
-// height line for that default.
-TEST(HexMapSource, AFordDefaultsToTheWadingDepthAboveItsLevel) {
-    const char* const source = "grid 3 1\nR0 R1 L1\n";
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    ASSERT_TRUE(BuildHexMapFromSource(source, bytes, error)) << error;
-    HexFileImage image;
-    ASSERT_TRUE(DecodeHexMapImage(bytes.data(), bytes.size(), image));
-    EXPECT_FLOAT_EQ(image.At(0, 0).height, 0.2f);
-    EXPECT_FLOAT_EQ(image.At(1, 0).height, 0.7f);
-    EXPECT_FLOAT_EQ(image.At(2, 0).height, 0.5f);
-    std::string dumped;
-    ASSERT_TRUE(FormatHexMapSource(image, dumped, error)) << error;
-    EXPECT_EQ(dumped.find("height"), std::string::npos) << dumped;
-
-    HexMap map;
-    ASSERT_TRUE(LoadHexMapFromMemory(map, bytes.data(), bytes.size()));
-    EXPECT_NEAR(map.GetStandingHeight(H(0, 0)), 0.001f, 1e-5f);
-    EXPECT_NEAR(map.GetStandingHeight(H(1, 0)), 0.501f, 1e-5f);
-    EXPECT_NEAR(map.GetStandingHeight(H(2, 0)), 0.501f, 1e-5f);
-}
-
 TEST(HexMapSource, RegionsJoinLandWithinOneLevelAndWaterApart) {
     std::vector<std::uint8_t> bytes;
     std::string error;

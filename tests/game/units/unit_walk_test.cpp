@@ -130,29 +130,6 @@ TEST_F(WalkTest, ALevelChangeOrTheWadingEdgeIsAJumpThatEndsWithItsAnimation) {
     }
 }
 
-// A ford's surface lies 0.2 above its level and a wading unit 0.2 under it: a grunt that walks off the land
-// into a ford of the same level stands as high as it stood on the land (the level's height and the 0.001 lift
-// of every standing point), where the ford's water film lies just under its feet.
-TEST_F(WalkTest, AGruntThatWadesIntoAFordStandsAsHighAsOnTheLandItLeft) {
-    struct Case {
-        const char* land;
-        const char* ford;
-        float height;
-    };
-    for (const Case& c : {Case{"L0", "R0", 0.001f}, Case{"L1", "R1", 0.501f}}) {
-        SCOPED_TRACE(c.ford);
-        FakeUnitBattle wading(Grid([&](int col, int row) { return col == 2 && row == 3 ? c.ford : c.land; }));
-        Unit& grunt = wading.Make(UT_GRUNT, &blue, H(2, 2));
-        EXPECT_NEAR(grunt.GetWorldPos().y, c.height, 1e-5f);
-        grunt.SetMovementLeft(25.0f);
-        grunt.QueueOrder(std::make_unique<FollowPathOrder>(Down(H(2, 2), 1)));
-        wading.TickUntil([&] { return grunt.GetState() == kUnitIdle && grunt.GetOrderCount() == 0; }, 500);
-        ASSERT_EQ(grunt.GetHexPos(), H(2, 3));
-        EXPECT_NEAR(grunt.GetWorldPos().y, c.height, 1e-5f);
-        wading.RemoveAll();
-    }
-}
-
 TEST_F(WalkTest, AModelWithoutRunOrJumpDoesNotHoldTheWalk) {
     FakeUnitBattle jumpy(Grid([](int col, int row) { return col == 2 && row == 3 ? "L2" : ""; }));
     Unit& grunt = jumpy.Make(UT_GRUNT, &blue, H(2, 2));  // the default model: "idle" and "stoodidle" only

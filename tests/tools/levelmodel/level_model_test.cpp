@@ -120,11 +120,11 @@ TEST(LevelMesh, FixtureGroundStandsWhereUnitsStand) {
         bool wall;  // a wall stands on the ground, its top at the tile height
         float underFeet = 0.0f;  // how far the top lies under where units stand
     };
-    // The ford B2 (R0): its surface 0.2 above level 0, units wading 0.2 under that, at 0; its film 0.01 lower.
+    // The ford B2 (R0): its surface at level 0, units wading 0.2 under it; its film 0.01 lower again.
     const Case cases[] = {
         {"A0", 0.0f, Surface::kRoad, false},   {"A1", 0.5f, Surface::kLand, false},
         {"A2", 1.0f, Surface::kLand, false},   {"B0", 0.0f, Surface::kWater, false},
-        {"B1", 0.25f, Surface::kShore, false}, {"B2", -0.01f, Surface::kShallows, false, 0.01f},
+        {"B1", 0.25f, Surface::kShore, false}, {"B2", -0.21f, Surface::kShallows, false, 0.01f},
         {"C0", 0.0f, Surface::kLand, true},    {"C1", 0.0f, Surface::kLand, false},
         {"C2", 0.0f, Surface::kLand, true},
     };
@@ -147,17 +147,18 @@ TEST(LevelMesh, FixtureGroundStandsWhereUnitsStand) {
 }
 
 // A ford is shallow water of its own, not the river's: its film lies just under the feet of the units that
-// wade in it (at 0 on the level-0 ford B2), so that a soldier lying there shows whole above it, and its
-// pebble bed 0.08 under the film. The river B0 beside it keeps the deep water at its surface.
+// wade in it (0.2 under the surface of the level-0 ford B2, at -0.2), so that a soldier lying there shows whole
+// above it, and its pebble bed 0.08 under the film. The river B0 keeps the deep water at its surface, and
+// where a river meets a ford (A0 and A1 of a second map) it spills down into it over a face of deep water.
 TEST(LevelMesh, AFordIsShallowWaterJustUnderTheFeetOfItsWaders) {
     game::HexMap map = LoadSource(kFixture);
     LevelMesh level;
     BuildLevelMesh(map, kFolder, level);
     const std::vector<Hit> hits = Down(level.terrain, Label("B2"));
     ASSERT_GE(hits.size(), 2u);
-    EXPECT_NEAR(hits[0].t, -0.01f, 1e-4f);
+    EXPECT_NEAR(hits[0].t, -0.21f, 1e-4f);
     EXPECT_EQ(hits[0].material, SurfaceMaterial(kFolder, Surface::kShallows, false));
-    EXPECT_NEAR(hits[1].t, -0.09f, 1e-4f);
+    EXPECT_NEAR(hits[1].t, -0.29f, 1e-4f);
     EXPECT_EQ(hits[1].material, SurfaceMaterial(kFolder, Surface::kFordBed, false));
     EXPECT_LT(hits[0].t, map.GetStandingHeight(Label("B2")) - 0.001f) << "the film over the waders' feet";
 
@@ -166,6 +167,18 @@ TEST(LevelMesh, AFordIsShallowWaterJustUnderTheFeetOfItsWaders) {
     EXPECT_NEAR(river[0].t, 0.0f, 1e-4f);
     EXPECT_EQ(river[0].material, SurfaceMaterial(kFolder, Surface::kWater, false));
     EXPECT_NE(SurfaceMaterial(kFolder, Surface::kShallows, false), SurfaceMaterial(kFolder, Surface::kWater, false));
+
+    game::HexMap spill = LoadSource("grid 2 1\nW0 R0\n");
+    LevelMesh spilling;
+    BuildLevelMesh(spill, kFolder, spilling);
+    engine::Vec3 o = Centre(Label("A1"));
+    const engine::Vec3 to = Centre(Label("A0"));
+    o.y = -0.1f;
+    const std::vector<Hit> face = Cast(spilling.terrain, o, {to.x - o.x, 0.0f, to.z - o.z});
+    ASSERT_FALSE(face.empty());
+    EXPECT_NEAR(face.front().t, 0.5f, 1e-3f);
+    EXPECT_EQ(face.front().material, SurfaceMaterial(kFolder, Surface::kWater, false));
+    EXPECT_TRUE(face.front().front);
 }
 
 // A level ray from one centre toward the next meets a side face on their shared edge exactly when the

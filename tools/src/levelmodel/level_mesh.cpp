@@ -233,17 +233,20 @@ private:
         }
         if (IsFord(tile)) sink_.Cap(HexPolygon(centre, kCornerRadius, Film(hex)), Material(Surface::kShallows));
 
-        // Side faces down to every lower neighbour, and to the skirt where the map ends.
+        // Side faces down to every lower neighbour, and to the skirt where the map ends. Deep water spills
+        // down into a ford beside it: that face is water, not a bank.
         const float sideTop = SideTop(hex);
         for (int d = 0; d < game::kDirectionCount; ++d) {
             game::HexCoord next;
             float bottom = floor_;
+            bool spill = false;
             if (game::HexNeighbour(hex, d, next) && map_.GetTile(next).terrain != game::kTerrainNone) {
                 bottom = EdgeTop(next);
+                spill = tile.terrain == game::kTerrainWater && IsFord(map_.GetTile(next));
             }
             const engine::Vec3 a = Corner(centre, 1 - d + 6, kCornerRadius, sideTop);
             const engine::Vec3 b = Corner(centre, 2 - d + 6, kCornerRadius, sideTop);
-            sink_.Side(a, b, sideTop, bottom, Material(Surface::kCliff));
+            sink_.Side(a, b, sideTop, bottom, Material(spill ? Surface::kWater : Surface::kCliff));
         }
 
         if (tile.terrain == game::kTerrainBlocked) AddRockMass(hex, centre);

@@ -20,8 +20,9 @@ namespace levelmodel {
 
 inline constexpr int kMaxSceneryNodes = 128;
 inline constexpr int kMaxLevelTriangles = 40000;
-// A ford's shallow water film lies this little below where the units wading in it stand, so that all of
-// them, lying or standing, show above it; its bed lies kFordDepth lower again.
+// A ford's shallow water film lies this little below where the units wading in it stand (the wading depth
+// under its surface), so that all of them, lying or standing, show above it; its bed lies kFordDepth lower
+// again.
 inline constexpr float kFordFilmGap = 0.01f;
 inline constexpr float kFordDepth = 0.08f;
 // The least height of a wall above the ground it stands on.
