@@ -241,7 +241,8 @@ private:
             float bottom = floor_;
             bool spill = false;
             if (game::HexNeighbour(hex, d, next) && map_.GetTile(next).terrain != game::kTerrainNone) {
-                bottom = EdgeTop(next);
+                // Between two fords the films meet: no face under them.
+                bottom = IsFord(tile) && IsFord(map_.GetTile(next)) ? SideTop(next) : EdgeTop(next);
                 spill = tile.terrain == game::kTerrainWater && IsFord(map_.GetTile(next));
             }
             const engine::Vec3 a = Corner(centre, 1 - d + 6, kCornerRadius, sideTop);
