@@ -14,7 +14,7 @@ endforeach()
 set(_level_maps "")
 foreach(_folder IN LISTS DATASET_LEVELS)
   foreach(_file Map.CNT Terrain.MDL Features.MDL Shade.png Land.MTL Forest.MTL Shore.MTL Road.MTL FordBed.MTL
-                Hill.MTL Rock.MTL Water.MTL)
+                Hill.MTL Rock.MTL Water.MTL Shallows.MTL)
     list(APPEND _level_entries "${_folder}/${_file}")
   endforeach()
   list(APPEND _level_maps "${DATASET_STAGING}/${_folder}/GameMap.Hex")

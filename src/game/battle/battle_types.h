@@ -62,6 +62,8 @@ enum Terrain : int {
     kTerrainLand2 = 5,  // a second land kind with its own movement cost
 };
 inline constexpr int kMaxTerrain = 5;
+// Terrain kind 5 is a ford: ground units wade through it, standing this far below its surface point.
+inline constexpr float kWadeDepth = 0.2f;
 
 // What stands on a tile.
 enum ObjectClass : int {

@@ -167,6 +167,12 @@ void HexMap::GetSurfacePoint(engine::Vec3& out, HexCoord hex) const {
     out.Set(ground.x, y + 0.001f, ground.y);
 }
 
+float HexMap::GetStandingHeight(HexCoord hex) const {
+    engine::Vec3 point;
+    GetSurfacePoint(point, hex);
+    return GetTile(hex).terrain == kTerrainLand2 ? point.y - kWadeDepth : point.y;
+}
+
 float HexMap::GetUnitHeight(HexCoord hex, bool airborne) const {
     if (!IsValidHex(hex)) return 0.0f;
     const HexTile& tile = tiles_[HexTileIndex(hex)];

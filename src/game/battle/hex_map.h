@@ -86,6 +86,9 @@ public:
     void GetLevelPoint(engine::Vec3& out, HexCoord hex) const;
     // The point where units and markers stand.
     void GetSurfacePoint(engine::Vec3& out, HexCoord hex) const;
+    // The height a ground unit stands at once it walked onto the hex: the surface point's, lower by the
+    // wading depth on a ford.
+    float GetStandingHeight(HexCoord hex) const;
     float GetUnitHeight(HexCoord hex, bool airborne) const;
     // The valid hex whose standing point is nearest to the point (within 0.8), else column and row -1.
     void PickHex(int& column, int& row, const engine::Vec3& point) const;

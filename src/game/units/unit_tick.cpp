@@ -24,7 +24,6 @@ namespace {
 
 // Terrain kind 5: units wade through it, stand lower in it and splash on entering it.
 constexpr int kWadeTerrain = kTerrainLand2;
-constexpr float kWadeDepth = 0.2f;
 // The height a carrier holds over the ground while it takes or drops a passenger, and its passenger hangs
 // below it.
 constexpr float kCarryHeight = 1.1f;
@@ -46,12 +45,7 @@ bool Unit::IsAnimationDone(const char* name) const {
     return std::strcmp(view_->GetAnimationName(), name) != 0 || view_->IsAnimationFinished();
 }
 
-float Unit::StandingHeight(HexCoord hex) const {
-    engine::Vec3 point;
-    const HexMap& map = battle_.GetHexMap();
-    map.GetSurfacePoint(point, hex);
-    return map.GetTile(hex).terrain == kWadeTerrain ? point.y - kWadeDepth : point.y;
-}
+float Unit::StandingHeight(HexCoord hex) const { return battle_.GetHexMap().GetStandingHeight(hex); }
 
 bool Unit::IsPathDone() const { return (!scripted_ && movementLeft_ == 0.0f) || IsRouteDone(); }
 

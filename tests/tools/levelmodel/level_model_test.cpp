@@ -118,11 +118,13 @@ TEST(LevelMesh, FixtureGroundStandsWhereUnitsStand) {
         float top;
         Surface surface;
         bool wall;  // a wall stands on the ground, its top at the tile height
+        float underFeet = 0.0f;  // how far the top lies under where units stand
     };
+    // The ford B2 (R0): its surface at level 0, units wading 0.2 under it; its film 0.01 lower again.
     const Case cases[] = {
         {"A0", 0.0f, Surface::kRoad, false},   {"A1", 0.5f, Surface::kLand, false},
         {"A2", 1.0f, Surface::kLand, false},   {"B0", 0.0f, Surface::kWater, false},
-        {"B1", 0.25f, Surface::kShore, false}, {"B2", 0.0f, Surface::kWater, false},
+        {"B1", 0.25f, Surface::kShore, false}, {"B2", -0.21f, Surface::kShallows, false, 0.01f},
         {"C0", 0.0f, Surface::kLand, true},    {"C1", 0.0f, Surface::kLand, false},
         {"C2", 0.0f, Surface::kLand, true},
     };
@@ -132,9 +134,7 @@ TEST(LevelMesh, FixtureGroundStandsWhereUnitsStand) {
         EXPECT_NEAR(hits.front().t, c.top, 1e-4f) << c.hex;
         EXPECT_EQ(hits.front().material, SurfaceMaterial(kFolder, c.surface, false)) << c.hex;
         EXPECT_TRUE(hits.front().front) << c.hex << ": the top faces down";
-        engine::Vec3 standing;
-        map.GetSurfacePoint(standing, Label(c.hex));
-        EXPECT_NEAR(hits.front().t, standing.y - 0.001f, 1e-4f) << c.hex;
+        EXPECT_NEAR(hits.front().t, map.GetStandingHeight(Label(c.hex)) - 0.001f - c.underFeet, 1e-4f) << c.hex;
 
         const std::vector<Hit> above = Down(level.features, Label(c.hex));
         ASSERT_EQ(above.empty(), !c.wall) << c.hex;
@@ -146,16 +146,39 @@ TEST(LevelMesh, FixtureGroundStandsWhereUnitsStand) {
     }
 }
 
-TEST(LevelMesh, FordLiesLowerUnderItsFilm) {
+// A ford is shallow water of its own, not the river's: its film lies just under the feet of the units that
+// wade in it (0.2 under the surface of the level-0 ford B2, at -0.2), so that a soldier lying there shows whole
+// above it, and its pebble bed 0.08 under the film. The river B0 keeps the deep water at its surface, and
+// where a river meets a ford (A0 and A1 of a second map) it spills down into it over a face of deep water.
+TEST(LevelMesh, AFordIsShallowWaterJustUnderTheFeetOfItsWaders) {
     game::HexMap map = LoadSource(kFixture);
     LevelMesh level;
     BuildLevelMesh(map, kFolder, level);
     const std::vector<Hit> hits = Down(level.terrain, Label("B2"));
     ASSERT_GE(hits.size(), 2u);
-    EXPECT_NEAR(hits[0].t, 0.0f, 1e-4f);
-    EXPECT_EQ(hits[0].material, SurfaceMaterial(kFolder, Surface::kWater, false));
-    EXPECT_NEAR(hits[1].t, -kFordDepth, 1e-4f);
+    EXPECT_NEAR(hits[0].t, -0.21f, 1e-4f);
+    EXPECT_EQ(hits[0].material, SurfaceMaterial(kFolder, Surface::kShallows, false));
+    EXPECT_NEAR(hits[1].t, -0.29f, 1e-4f);
     EXPECT_EQ(hits[1].material, SurfaceMaterial(kFolder, Surface::kFordBed, false));
+    EXPECT_LT(hits[0].t, map.GetStandingHeight(Label("B2")) - 0.001f) << "the film over the waders' feet";
+
+    const std::vector<Hit> river = Down(level.terrain, Label("B0"));
+    ASSERT_FALSE(river.empty());
+    EXPECT_NEAR(river[0].t, 0.0f, 1e-4f);
+    EXPECT_EQ(river[0].material, SurfaceMaterial(kFolder, Surface::kWater, false));
+    EXPECT_NE(SurfaceMaterial(kFolder, Surface::kShallows, false), SurfaceMaterial(kFolder, Surface::kWater, false));
+
+    game::HexMap spill = LoadSource("grid 2 1\nW0 R0\n");
+    LevelMesh spilling;
+    BuildLevelMesh(spill, kFolder, spilling);
+    engine::Vec3 o = Centre(Label("A1"));
+    const engine::Vec3 to = Centre(Label("A0"));
+    o.y = -0.1f;
+    const std::vector<Hit> face = Cast(spilling.terrain, o, {to.x - o.x, 0.0f, to.z - o.z});
+    ASSERT_FALSE(face.empty());
+    EXPECT_NEAR(face.front().t, 0.5f, 1e-3f);
+    EXPECT_EQ(face.front().material, SurfaceMaterial(kFolder, Surface::kWater, false));
+    EXPECT_TRUE(face.front().front);
 }
 
 // A level ray from one centre toward the next meets a side face on their shared edge exactly when the
@@ -425,6 +448,9 @@ TEST_F(LevelChecks, ModelsThatDisagreeWithTheirMapAreReported) {
     };
     const Case cases[] = {
         {"a level 0.1 above one hex", "tile A1", [](game::HexMap& m) { m.EditTile(Label("A1"))->height += 0.1f; }},
+        // A ford's film at its surface: the units wading there stand 0.2 under the water.
+        {"a ford's film over its waders", "tile B2",
+         [](game::HexMap& m) { m.EditTile(Label("B2"))->height += game::kWadeDepth; }},
         {"a wall on a door tile", "tile C1",
          [](game::HexMap& m) {
              m.EditTile(Label("C1"))->objectType = 5;

@@ -109,6 +109,11 @@ TEST_F(LevelDrawTest, GroundWaterAndWallsShowTheirTextures) {
     EXPECT_GT(land[1], land[2]) << "land is green: " << land[0] << ", " << land[1] << ", " << land[2];
     EXPECT_GT(sea[2], sea[0]) << "water is blue: " << sea[0] << ", " << sea[1] << ", " << sea[2];
     EXPECT_GT(ford[2], ford[0]) << "the ford shows its water: " << ford[0] << ", " << ford[1] << ", " << ford[2];
+    // A ford's shallows are paler than the deep water beside it, a player tells where to wade across: lit alike,
+    // their colours (palette ford 5FA0A8, water 2E5E8C) sum to 423 and 280, half as much again.
+    EXPECT_GT((ford[0] + ford[1] + ford[2]) * 10, (sea[0] + sea[1] + sea[2]) * 12)
+        << "the ford " << ford[0] << ", " << ford[1] << ", " << ford[2] << " looks like the deep water " << sea[0]
+        << ", " << sea[1] << ", " << sea[2];
     EXPECT_LT(std::abs(wall[0] - wall[2]), 40)
         << "the wall is grey stone: " << wall[0] << ", " << wall[1] << ", " << wall[2];
 }

@@ -277,6 +277,7 @@ void CheckCentrePicks(game::HexMap& map, engine::SceneNode& root, std::vector<Le
             ++count.picks;
             engine::Vec3 standing;
             map.GetSurfacePoint(standing, hex);
+            standing.y = map.GetStandingHeight(hex);
             float y = 0.0f;
             if (!PickDown(root, standing, y)) {
                 faults.push_back({Tile(hex), "a pick from above meets nothing"});
@@ -293,6 +294,7 @@ void CheckCentrePicks(game::HexMap& map, engine::SceneNode& root, std::vector<Le
         if (std::find(faulted.begin(), faulted.end(), hex) != faulted.end()) return;
         engine::Vec3 standing;
         map.GetSurfacePoint(standing, hex);
+        standing.y = map.GetStandingHeight(hex);
         float y = 0.0f;
         const bool top = HasFeatureTop(tile);
         const float expected = top ? tile.height : standing.y;

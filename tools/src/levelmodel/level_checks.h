@@ -33,9 +33,9 @@ struct LevelCheckCounts {
 };
 
 // A pick straight down at every hex centre, with "MapTopTree" hidden as the game's pointer hides it, lands
-// within 0.02 of the hex's standing point. With the group shown (its scenery nodes hidden) the pick lands on
-// the top of an obstacle or wall at the tile height, and elsewhere, a door's tile among them, again at the
-// standing point.
+// within 0.02 of where units stand on the hex (on a ford, the water film just under their feet). With the
+// group shown (its scenery nodes hidden) the pick lands on the top of an obstacle or wall at the tile height,
+// and elsewhere, a door's tile among them, again at the standing point.
 void CheckCentrePicks(game::HexMap& map, engine::SceneNode& root, std::vector<LevelFault>& faults,
                       LevelCheckCounts* counts = nullptr);
 // A "MapTopTree" group holds every scenery node (named as the decorations recognise them), at most 128.

@@ -1,5 +1,6 @@
 // The terrain mesh of a level: one pass over the grid adds each hex's top, the side faces down to lower
-// neighbours (or to the skirt under the map's border), the fords' films, the features and the rock masses.
+// neighbours (or to the skirt under the map's border), the fords' shallow films, the features and the rock
+// masses.
 #include "level_mesh.h"
 
 #include <algorithm>
@@ -182,18 +183,23 @@ private:
     }
 
     // Where units stand, without the lift that GetSurfacePoint adds.
-    float Ground(game::HexCoord hex) const {
-        engine::Vec3 point;
-        map_.GetSurfacePoint(point, hex);
-        return point.y - 0.001f;
-    }
+    float Ground(game::HexCoord hex) const { return map_.GetStandingHeight(hex) - 0.001f; }
 
-    // The height of a tile's rim, which side faces join: a ford's bed, a hill's shoulder, else the ground.
+    // A ford's water film: just under the feet of the units that wade in it.
+    float Film(game::HexCoord hex) const { return Ground(hex) - kFordFilmGap; }
+
+    // The height of a tile's rim, which the side faces of its higher neighbours reach down to: a ford's bed,
+    // a hill's shoulder, else the ground.
     float EdgeTop(game::HexCoord hex) const {
         const game::HexTile& tile = map_.GetTile(hex);
-        if (IsFord(tile)) return Ground(hex) - kFordDepth;
+        if (IsFord(tile)) return Film(hex) - kFordDepth;
         if (IsHill(tile)) return Ground(hex) - kHillShoulder;
         return Ground(hex);
+    }
+
+    // Where a tile's own side faces start: a ford's film, else its rim.
+    float SideTop(game::HexCoord hex) const {
+        return IsFord(map_.GetTile(hex)) ? Film(hex) : EdgeTop(hex);
     }
 
     Surface TopSurface(const game::HexTile& tile) const {
@@ -225,18 +231,23 @@ private:
         } else {
             sink_.Cap(HexPolygon(centre, kCornerRadius, rim), top);
         }
-        if (IsFord(tile)) sink_.Cap(HexPolygon(centre, kCornerRadius, y), Material(Surface::kWater));
+        if (IsFord(tile)) sink_.Cap(HexPolygon(centre, kCornerRadius, Film(hex)), Material(Surface::kShallows));
 
-        // Side faces down to every lower neighbour, and to the skirt where the map ends.
+        // Side faces down to every lower neighbour, and to the skirt where the map ends. Deep water spills
+        // down into a ford beside it: that face is water, not a bank.
+        const float sideTop = SideTop(hex);
         for (int d = 0; d < game::kDirectionCount; ++d) {
             game::HexCoord next;
             float bottom = floor_;
+            bool spill = false;
             if (game::HexNeighbour(hex, d, next) && map_.GetTile(next).terrain != game::kTerrainNone) {
-                bottom = EdgeTop(next);
+                // Between two fords the films meet: no face under them.
+                bottom = IsFord(tile) && IsFord(map_.GetTile(next)) ? SideTop(next) : EdgeTop(next);
+                spill = tile.terrain == game::kTerrainWater && IsFord(map_.GetTile(next));
             }
-            const engine::Vec3 a = Corner(centre, 1 - d + 6, kCornerRadius, rim);
-            const engine::Vec3 b = Corner(centre, 2 - d + 6, kCornerRadius, rim);
-            sink_.Side(a, b, rim, bottom, Material(Surface::kCliff));
+            const engine::Vec3 a = Corner(centre, 1 - d + 6, kCornerRadius, sideTop);
+            const engine::Vec3 b = Corner(centre, 2 - d + 6, kCornerRadius, sideTop);
+            sink_.Side(a, b, sideTop, bottom, Material(spill ? Surface::kWater : Surface::kCliff));
         }
 
         if (tile.terrain == game::kTerrainBlocked) AddRockMass(hex, centre);
@@ -418,6 +429,8 @@ const char* SurfaceTitle(Surface surface) {
             return "Rock";
         case Surface::kWater:
             return "Water";
+        case Surface::kShallows:
+            return "Shallows";
         case Surface::kCliff:
             return "Cliff";
         case Surface::kWall:

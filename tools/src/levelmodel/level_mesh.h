@@ -1,7 +1,7 @@
 #pragma once
 // The terrain of a level built from its hex map: hex tops at the heights where units stand, side faces
-// between levels, fords under a water film, water, rock masses, obstacles and walls, and the places of the
-// scenery that stands on them. The result is a mesh for the model builder and a list of scenery nodes.
+// between levels, fords under a shallow water film, water, rock masses, obstacles and walls, and the places
+// of the scenery that stands on them. The result is a mesh for the model builder and a list of scenery nodes.
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,17 +20,21 @@ namespace levelmodel {
 
 inline constexpr int kMaxSceneryNodes = 128;
 inline constexpr int kMaxLevelTriangles = 40000;
-// How far a ford's bed lies below its water film.
-inline constexpr float kFordDepth = 0.2f;
+// A ford's shallow water film lies this little below where the units wading in it stand (the wading depth
+// under its surface), so that all of them, lying or standing, show above it; its bed lies kFordDepth lower
+// again.
+inline constexpr float kFordFilmGap = 0.01f;
+inline constexpr float kFordDepth = 0.08f;
 // The least height of a wall above the ground it stands on.
 inline constexpr float kMinWallHeight = 1.0f;
 
 // The kinds of surface the terrain is drawn with; each has its material.
-enum class Surface { kLand, kShore, kRoad, kFordBed, kHill, kForest, kRock, kWater, kCliff, kWall };
-inline constexpr int kSurfaceCount = 10;
+// kWater is the deep water of rivers and seas, kShallows the film over a ford.
+enum class Surface { kLand, kShore, kRoad, kFordBed, kHill, kForest, kRock, kWater, kShallows, kCliff, kWall };
+inline constexpr int kSurfaceCount = 11;
 inline constexpr Surface kAllSurfaces[kSurfaceCount] = {
-    Surface::kLand, Surface::kForest, Surface::kShore, Surface::kRoad,  Surface::kFordBed,
-    Surface::kHill, Surface::kRock,   Surface::kWater, Surface::kCliff, Surface::kWall};
+    Surface::kLand,  Surface::kForest, Surface::kShore,    Surface::kRoad,  Surface::kFordBed, Surface::kHill,
+    Surface::kRock,  Surface::kWater,  Surface::kShallows, Surface::kCliff, Surface::kWall};
 
 // The file title of a surface's material ("Land", "Cliff" ...).
 const char* SurfaceTitle(Surface surface);

@@ -77,18 +77,21 @@ tools::MaterialDescription SurfaceDescription(Surface surface, bool snow, const 
             return Terrain(snow ? "SnowDirt" : "Dirt", "Rock", white, PaletteColour(palette, "hill"));
         case Surface::kWall:
             return Terrain("Stone", "Stone", white, PaletteColour(palette, "wall"));
-        case Surface::kWater: {
+        case Surface::kWater:
+        case Surface::kShallows: {
+            // The shallows of a ford: paler than the river, with quicker, finer ripples.
+            const bool shallow = surface == Surface::kShallows;
             tools::MaterialDescription d;
             d.code = "DRUVWATA";
             d.lighting = 2;
             d.textures[0] = std::string(kCommon) + "WaveNoise";
             d.textures[3] = shade;
-            SetColour(d.colours[0], PaletteColour(palette, "water"));
+            SetColour(d.colours[0], PaletteColour(palette, shallow ? "ford" : "water"));
             // Time (set when drawn), wave speeds along x and y, and the repeat of the waves.
             d.colours[1][0] = 0.0f;
-            d.colours[1][1] = 0.05f;
-            d.colours[1][2] = 0.03f;
-            d.colours[1][3] = 1.0f;
+            d.colours[1][1] = shallow ? 0.08f : 0.05f;
+            d.colours[1][2] = shallow ? 0.05f : 0.03f;
+            d.colours[1][3] = shallow ? 2.0f : 1.0f;
             return d;
         }
     }
