@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -275,12 +276,26 @@ DayPlan PlanFor(ProgramDriver& d, int mission, int human) {
                 }
                 return (best >= 0 && unit.GetType() != game::UT_ENGINEER) || fight(unit, goal);
             };
-            // Three engineers take the town while tanks bought with the rest of the cash keep the enemy's
-            // infantry off them.
-            plan.wishes = [&d] {
+            // Three engineers take the town, five once the enemy has few fighters left, while tanks bought
+            // with the rest of the cash keep the enemy's infantry off them. A tank's shells run out and the
+            // town has nothing to fill them again: once three tanks still have shells, troopers come instead.
+            plan.wishes = [&d, human] {
+                int enemyFighters = 0;
+                for (const game::Unit* u : EnemyUnits(d, human)) enemyFighters += u->GetType() != game::UT_ENGINEER;
+                int armedTanks = 0;
+                if (game::Team* team = CurrentTeam(d)) {
+                    for (const int id : OwnUnitIds(*team)) {
+                        const game::Unit* u = LiveUnit(*team, id);
+                        armedTanks += u->GetType() == game::UT_MED_TANK && u->HasAmmo();
+                    }
+                }
+                const int engineers = CountOwn(d, game::UT_ENGINEER);
                 Wishes wishes;
-                if (CountOwn(d, game::UT_ENGINEER) < 3) wishes.emplace_back(game::kStructureBarracks, game::UT_ENGINEER);
-                wishes.emplace_back(game::kStructureFactory, game::UT_MED_TANK);
+                if (engineers < 3) wishes.emplace_back(game::kStructureBarracks, game::UT_ENGINEER);
+                if (armedTanks < 3) wishes.emplace_back(game::kStructureFactory, game::UT_MED_TANK);
+                if (enemyFighters <= 4 && engineers < 5) {
+                    wishes.emplace_back(game::kStructureBarracks, game::UT_ENGINEER);
+                }
                 wishes.emplace_back(game::kStructureBarracks, game::UT_TROOPER);
                 return wishes;
             };
@@ -459,6 +474,17 @@ int PlayToTheWin(ProgramDriver& d, int mission, int lastDay) {
                     "cash %d; not held:%s\n",
                     mission + 1, d.Day(), d.Frame(), done.bought, done.moves, done.attacks, done.captures,
                     EnemyUnits(d, human).size(), team->GetCash(), others.c_str());
+        if (std::getenv("TUNE_DEBUG") != nullptr) {
+            std::string own, foe;
+            for (const int id : OwnUnitIds(*team)) {
+                const game::Unit* u = LiveUnit(*team, id);
+                own += " " + std::to_string(u->GetType()) + "@" + game::FormatHexLabel(u->GetHexPos());
+            }
+            for (const game::Unit* u : EnemyUnits(d, human)) {
+                foe += " " + std::to_string(u->GetType()) + "@" + game::FormatHexLabel(u->GetHexPos());
+            }
+            std::printf("   own:%s\n   foe:%s\n", own.c_str(), foe.c_str());
+        }
         std::fflush(stdout);
         if (d.WaitFor([&d] { return d.State() == game::kGameWon; }, kSeconds)) return d.Day();
         if (!BattleGoesOn(d)) continue;
@@ -592,7 +618,7 @@ TEST_P(CampaignMissionWalk, IsWonWithinItsParDaysAndItsMedalKept) {
 }
 
 // The missions the orders of the walk win so far (numbered from 0).
-INSTANTIATE_TEST_SUITE_P(Missions, CampaignMissionWalk, ::testing::Values(0, 1, 2, 3, 4, 5, 7),
+INSTANTIATE_TEST_SUITE_P(Missions, CampaignMissionWalk, ::testing::Values(0, 1, 2, 3, 4, 5, 6, 7),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "Mission" + std::to_string(info.param + 1);
                          });
