@@ -313,8 +313,9 @@ DayPlan PlanFor(ProgramDriver& d, int mission, int human) {
                 for (const game::Unit* u : EnemyUnits(d, human)) fighters += isFighter(*u);
                 return fighters;
             };
-            // With this few fighters left the enemy can no longer hold its headquarters.
-            constexpr int kFewFighters = 4;
+            // With this few fighters left the enemy can no longer hold its headquarters: what its buildings
+            // send out one at a time falls to the guns at their doors.
+            constexpr int kFewFighters = 6;
             // Enemy units within two hexes of the gate, engineers aside: while any stands there, whatever goes
             // through is shot from both sides of the gate at once.
             const auto gateHeld = [&d, human, gate] {
@@ -422,13 +423,14 @@ DayPlan PlanFor(ProgramDriver& d, int mission, int human) {
                 return unit.GetType() != game::UT_MLRS && unit.GetHexPos().column >= 15;
             };
             plan.rank = nearestTheHqFirst;
-            // Two engineers kept; ten launchers bought one a day, a truck for each four up to two; heavy tanks
-            // with the rest of the cash.
+            // Three engineers kept, so that one still reaches the headquarters when the others fall on the
+            // way; ten launchers bought one a day, a truck for each four up to two; heavy tanks with the rest
+            // of the cash.
             plan.wishes = [&d] {
                 const int launchers = CountOwn(d, game::UT_MLRS);
                 const int trucks = CountOwn(d, game::UT_TRUCK);
                 Wishes wishes;
-                if (CountOwn(d, game::UT_ENGINEER) < 2) wishes.emplace_back(game::kStructureBarracks, game::UT_ENGINEER);
+                if (CountOwn(d, game::UT_ENGINEER) < 3) wishes.emplace_back(game::kStructureBarracks, game::UT_ENGINEER);
                 if (launchers >= 2 && trucks < 2 && trucks * 4 < launchers) {
                     wishes.emplace_back(game::kStructureFactory, game::UT_TRUCK);
                 }
