@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -276,9 +275,10 @@ DayPlan PlanFor(ProgramDriver& d, int mission, int human) {
                 }
                 return (best >= 0 && unit.GetType() != game::UT_ENGINEER) || fight(unit, goal);
             };
-            // Three engineers take the town, five once the enemy has few fighters left, while tanks bought
-            // with the rest of the cash keep the enemy's infantry off them. A tank's shells run out and the
-            // town has nothing to fill them again: once three tanks still have shells, troopers come instead.
+            // Three engineers take the town, five once the enemy has four fighters or fewer left, so that the
+            // last structures are taken at once, while the rest of the cash keeps the enemy's infantry off
+            // them: tanks until three have shells left (a tank's shells run out), then troopers, whose rifles
+            // never do.
             plan.wishes = [&d, human] {
                 int enemyFighters = 0;
                 for (const game::Unit* u : EnemyUnits(d, human)) enemyFighters += u->GetType() != game::UT_ENGINEER;
@@ -476,17 +476,6 @@ int PlayToTheWin(ProgramDriver& d, int mission, int lastDay) {
                     "cash %d; not held:%s\n",
                     mission + 1, d.Day(), d.Frame(), done.bought, done.moves, done.attacks, done.captures,
                     EnemyUnits(d, human).size(), team->GetCash(), others.c_str());
-        if (std::getenv("TUNE_DEBUG") != nullptr) {
-            std::string own, foe;
-            for (const int id : OwnUnitIds(*team)) {
-                const game::Unit* u = LiveUnit(*team, id);
-                own += " " + std::to_string(u->GetType()) + "@" + game::FormatHexLabel(u->GetHexPos());
-            }
-            for (const game::Unit* u : EnemyUnits(d, human)) {
-                foe += " " + std::to_string(u->GetType()) + "@" + game::FormatHexLabel(u->GetHexPos());
-            }
-            std::printf("   own:%s\n   foe:%s\n", own.c_str(), foe.c_str());
-        }
         std::fflush(stdout);
         if (d.WaitFor([&d] { return d.State() == game::kGameWon; }, kSeconds)) return d.Day();
         if (!BattleGoesOn(d)) continue;
