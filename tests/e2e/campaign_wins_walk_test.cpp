@@ -275,12 +275,27 @@ DayPlan PlanFor(ProgramDriver& d, int mission, int human) {
                 }
                 return (best >= 0 && unit.GetType() != game::UT_ENGINEER) || fight(unit, goal);
             };
-            // Three engineers take the town while tanks bought with the rest of the cash keep the enemy's
-            // infantry off them.
-            plan.wishes = [&d] {
+            // Three engineers take the town, five once the enemy has four fighters or fewer left, so that the
+            // last structures are taken at once, while the rest of the cash keeps the enemy's infantry off
+            // them: tanks until three have shells left (a tank's shells run out), then troopers, whose rifles
+            // never do.
+            plan.wishes = [&d, human] {
+                int enemyFighters = 0;
+                for (const game::Unit* u : EnemyUnits(d, human)) enemyFighters += u->GetType() != game::UT_ENGINEER;
+                int armedTanks = 0;
+                if (game::Team* team = CurrentTeam(d)) {
+                    for (const int id : OwnUnitIds(*team)) {
+                        const game::Unit* u = LiveUnit(*team, id);
+                        armedTanks += u->GetType() == game::UT_MED_TANK && u->HasAmmo();
+                    }
+                }
+                const int engineers = CountOwn(d, game::UT_ENGINEER);
                 Wishes wishes;
-                if (CountOwn(d, game::UT_ENGINEER) < 3) wishes.emplace_back(game::kStructureBarracks, game::UT_ENGINEER);
-                wishes.emplace_back(game::kStructureFactory, game::UT_MED_TANK);
+                if (engineers < 3) wishes.emplace_back(game::kStructureBarracks, game::UT_ENGINEER);
+                if (armedTanks < 3) wishes.emplace_back(game::kStructureFactory, game::UT_MED_TANK);
+                if (enemyFighters <= 4 && engineers < 5) {
+                    wishes.emplace_back(game::kStructureBarracks, game::UT_ENGINEER);
+                }
                 wishes.emplace_back(game::kStructureBarracks, game::UT_TROOPER);
                 return wishes;
             };
@@ -298,8 +313,9 @@ DayPlan PlanFor(ProgramDriver& d, int mission, int human) {
                 for (const game::Unit* u : EnemyUnits(d, human)) fighters += isFighter(*u);
                 return fighters;
             };
-            // With this few fighters left the enemy can no longer hold its headquarters.
-            constexpr int kFewFighters = 4;
+            // With this few fighters left the enemy can no longer hold its headquarters: what its buildings
+            // send out one at a time falls to the guns at their doors.
+            constexpr int kFewFighters = 6;
             // Enemy units within two hexes of the gate, engineers aside: while any stands there, whatever goes
             // through is shot from both sides of the gate at once.
             const auto gateHeld = [&d, human, gate] {
@@ -407,13 +423,14 @@ DayPlan PlanFor(ProgramDriver& d, int mission, int human) {
                 return unit.GetType() != game::UT_MLRS && unit.GetHexPos().column >= 15;
             };
             plan.rank = nearestTheHqFirst;
-            // Two engineers kept; ten launchers bought one a day, a truck for each four up to two; heavy tanks
-            // with the rest of the cash.
+            // Three engineers kept, so that one still reaches the headquarters when the others fall on the
+            // way; ten launchers bought one a day, a truck for each four up to two; heavy tanks with the rest
+            // of the cash.
             plan.wishes = [&d] {
                 const int launchers = CountOwn(d, game::UT_MLRS);
                 const int trucks = CountOwn(d, game::UT_TRUCK);
                 Wishes wishes;
-                if (CountOwn(d, game::UT_ENGINEER) < 2) wishes.emplace_back(game::kStructureBarracks, game::UT_ENGINEER);
+                if (CountOwn(d, game::UT_ENGINEER) < 3) wishes.emplace_back(game::kStructureBarracks, game::UT_ENGINEER);
                 if (launchers >= 2 && trucks < 2 && trucks * 4 < launchers) {
                     wishes.emplace_back(game::kStructureFactory, game::UT_TRUCK);
                 }
@@ -592,7 +609,7 @@ TEST_P(CampaignMissionWalk, IsWonWithinItsParDaysAndItsMedalKept) {
 }
 
 // The missions the orders of the walk win so far (numbered from 0).
-INSTANTIATE_TEST_SUITE_P(Missions, CampaignMissionWalk, ::testing::Values(0, 1, 2, 3, 4, 5, 7),
+INSTANTIATE_TEST_SUITE_P(Missions, CampaignMissionWalk, ::testing::Values(0, 1, 2, 3, 4, 5, 6, 7),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "Mission" + std::to_string(info.param + 1);
                          });
