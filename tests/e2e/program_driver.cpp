@@ -1,6 +1,6 @@
 #include "e2e/program_driver.h"
 
-#include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -107,6 +107,8 @@ ProgramDriver::ProgramDriver() {
 }
 
 ProgramDriver::~ProgramDriver() {
+    // A failed walk shows what the program said (its own lines, a sanitizer's report) in the test's output.
+    if (::testing::Test::HasFailure()) StderrCapture::Echo(folder_.File("stderr.txt"));
     RestoreEnv("XDG_DATA_HOME", oldData_, hadData_);
     RestoreEnv("XDG_CACHE_HOME", oldCache_, hadCache_);
 }
@@ -122,18 +124,14 @@ int ProgramDriver::Run(const Walk& walk, int frameLimit) {
         windowId_ = 0;
     }
     // The program's stderr goes to a file of the folder (appended over restarts), then back.
-    std::fflush(stderr);
-    savedStderr_ = dup(2);
-    const int file = open(folder_.File("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    if (file >= 0) {
-        dup2(file, 2);
-        close(file);
-    }
+    stderr_.Begin(folder_.File("stderr.txt"));
 
     engine::InstallClockHook([this] { return std::chrono::nanoseconds(clockNs_); });
     // A frame may run several battle updates: the update after a plan's start waits for its end, whatever the
-    // frame it falls in, so that the battle repeats however the planning thread is scheduled.
-    game::ThreadPlanRunner::SetAskWaitsForEnd(true);
+    // frame it falls in, so that the battle repeats however the planning thread is scheduled. Played as the
+    // shipped game plays, nothing waits for a plan.
+    plansBesideFrames_ = PlansBesideFrames();
+    game::ThreadPlanRunner::SetAskWaitsForEnd(!plansBesideFrames_);
     engine::InstallDataFolderHook(dataFolder_);
     std::thread walker([this, &walk] {
         {
@@ -166,9 +164,7 @@ int ProgramDriver::Run(const Walk& walk, int frameLimit) {
     game::ThreadPlanRunner::SetAskWaitsForEnd(false);
     sys::GpuHooks().recordDrawsOnly = false;
 
-    std::fflush(stderr);
-    dup2(savedStderr_, 2);
-    close(savedStderr_);
+    stderr_.End();
     return code;
 }
 
@@ -222,10 +218,16 @@ void ProgramDriver::TraceFrame(int frame) {
     std::fflush(trace);
 }
 
+bool ProgramDriver::PlansBesideFrames() {
+    const char* value = std::getenv("TINMARCH_WALK_PLANS_BESIDE_FRAMES");
+    return value != nullptr && *value != '\0' && std::string(value) != "0";
+}
+
 void ProgramDriver::AfterFrame(int frame) {
     // A planning pass of the computer player takes no time on the walk's clock: the frame waits for its
-    // result, so that a run repeats whatever the load of the machine.
-    WaitForPlanning();
+    // result, so that a run repeats whatever the load of the machine. Played as the shipped game plays, the
+    // frames go on while the plan runs on its thread, as a thread checker must see them.
+    if (!plansBesideFrames_) WaitForPlanning();
     TraceFrame(frame);
     clockNs_ += frameNs_;
     frame_ = frame;

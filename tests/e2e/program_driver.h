@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "e2e/picture_check.h"
+#include "e2e/stderr_capture.h"
 #include "engine/core/int_rect.h"
 #include "game/battle/hex_coord.h"
 #include "game/screens/zone_registry.h"
@@ -127,6 +128,11 @@ public:
     void SetDataFolder(std::string folder) { dataFolder_ = std::move(folder); }
 
     testsupport::TempFolder& Folder() { return folder_; }
+    // With TINMARCH_WALK_PLANS_BESIDE_FRAMES set (not "0"), walks play as the shipped game plays: no frame
+    // waits for the computer player's plan, and the battle's frames go on drawing while it runs on its
+    // thread. A run then depends on how the threads are scheduled, so the walks that compare runs leave it
+    // off; the thread-sanitizer stage sets it.
+    static bool PlansBesideFrames();
     // Everything the program wrote on stderr so far in this driver's runs.
     std::string Stderr() const;
 
@@ -151,7 +157,8 @@ private:
     std::string oldCache_;
     bool hadData_ = false;
     bool hadCache_ = false;
-    int savedStderr_ = -1;
+    StderrCapture stderr_;
+    bool plansBesideFrames_ = false;
 
     std::mutex mutex_;
     std::condition_variable turnChanged_;

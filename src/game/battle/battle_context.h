@@ -55,8 +55,9 @@ public:
     virtual int GetCurrentTeamKind() const = 0;
     // kControlNone, kControlHuman or kControlComputer for the team of that kind (none when it does not play).
     virtual int GetTeamControl(int teamKind) const = 0;
-    // The live units of the team of that kind.
-    virtual std::span<MapUnit* const> GetTeamMapUnits(int teamKind) const = 0;
+    // The live units of the team of that kind, into the caller's list (emptied first). The list is the
+    // caller's own: the computer player's plan asks from its thread while the main thread asks too.
+    virtual void GetTeamMapUnits(int teamKind, std::vector<MapUnit*>& out) const = 0;
     virtual void ClearTargetMarks() = 0;
     virtual int CountTargetMarkedUnits() const = 0;
 

@@ -37,6 +37,7 @@ public:
     // Lines of sight read this geometry instead of the battle's live level model (the computer player's copy
     // of the map, planned on another thread). Null: the battle is asked.
     void SetSightBlockers(std::shared_ptr<const SightBlockers> blockers) { sightBlockers_ = std::move(blockers); }
+    const std::shared_ptr<const SightBlockers>& GetSightBlockers() const { return sightBlockers_; }
 
     // --- Tiles -------------------------------------------------------------------------------------
     // The tile of a valid hex; an all-zero tile (no terrain) for any other.

@@ -173,7 +173,9 @@ void HexMap::FloodMoveIgnoringUnits(HexCoord hex, const MapUnit& unit, float bud
 void HexMap::MarkFerryTiles(int teamKind) {
     ClearMarkBits(kMarkFerry);
     if (context_ == nullptr) return;
-    for (const MapUnit* unit : context_->GetTeamMapUnits(teamKind)) {
+    std::vector<MapUnit*> units;
+    context_->GetTeamMapUnits(teamKind, units);
+    for (const MapUnit* unit : units) {
         if (unit == nullptr || unit->GetType() != UT_FERRY || unit->GetPassenger() != nullptr) continue;
         const HexCoord hex = unit->GetHexPos();
         if (GetTile(hex).terrain == kTerrainWater) AddBits(hex, kMarkFerry);

@@ -254,16 +254,15 @@ int Game::GetTeamControl(int teamKind) const {
     return team != nullptr ? team->GetControl() : kControlNone;
 }
 
-std::span<MapUnit* const> Game::GetTeamMapUnits(int teamKind) const {
-    teamList_.clear();
+void Game::GetTeamMapUnits(int teamKind, std::vector<MapUnit*>& out) const {
+    out.clear();
     const Team* team = teams_ ? teams_->FindTeam(teamKind) : nullptr;
     for (int i = 0; team != nullptr && i < kMaxTeamUnits; ++i) {
         Unit* unit = team->GetUnit(i);
         if (unit != nullptr && unit->GetState() != kUnitNotPlaced && unit->GetState() != kUnitGone) {
-            teamList_.push_back(unit);
+            out.push_back(unit);
         }
     }
-    return teamList_;
 }
 
 void Game::ClearTargetMarks() {

@@ -227,7 +227,7 @@ public:
     bool ListUnitHexes(std::vector<HexCoord>& out) const override;
     int GetCurrentTeamKind() const override;
     int GetTeamControl(int teamKind) const override;
-    std::span<MapUnit* const> GetTeamMapUnits(int teamKind) const override;
+    void GetTeamMapUnits(int teamKind, std::vector<MapUnit*>& out) const override;
     void ClearTargetMarks() override;
     int CountTargetMarkedUnits() const override;
     Structure* FindStructureAt(HexCoord hex) const override;
@@ -365,7 +365,6 @@ private:
     bool modal_ = false;
     int gameMode_ = kGameModeCampaign;
     bool fastForward_ = false;
-    mutable std::vector<MapUnit*> teamList_;
     PointerState pointer_;
     LevelHelpIconPort levelHelpIcons_{level_};
     NoMoveChoice noMoveChoice_;

@@ -54,7 +54,9 @@ bool Unit::CanLoadUnitOnHex() const {
     if (!IsCarrier() || passengerId_ != 0) return false;
     // Searched among the own side's placed units rather than through the hex lookup, whose answer depends
     // on slot order and on what the computer player's plan hides.
-    for (MapUnit* entry : battle_.GetTeamMapUnits(GetTeamKind())) {
+    std::vector<MapUnit*> units;
+    battle_.GetTeamMapUnits(GetTeamKind(), units);
+    for (MapUnit* entry : units) {
         const Unit* other = dynamic_cast<const Unit*>(entry);
         if (other == nullptr || other == this || !(other->hex_ == hex_)) continue;
         if (other->carrierId_ == 0 && other->passengerId_ == 0 && CanCarryType(other->GetType())) return true;

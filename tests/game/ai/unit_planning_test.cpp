@@ -2,6 +2,8 @@
 // commit of pending orders; the unit and target goals.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "ai_fakes.h"
 #include "game/ai/unit_goals.h"
 #include "game/units/move_orders.h"
@@ -240,6 +242,37 @@ TEST_F(UnitPlanningTest, AnImmobilisedBoughtUnitWaitsOnItsPad) {
     EXPECT_EQ(goal.Execute(true), kExecutePauseAgain);
     EXPECT_EQ(goal.Execute(false), kExecuteFinished);
 }
+
+// The plan's map asks lines of sight of the copy of the level taken when planning started, never of the live
+// level, which the frame goes on changing (a door falls) while the plan runs on its thread. The medium tank's
+// shots need a clear line: with the level blocking at the start its plan attacks nothing, even though the level
+// opens right after the start; with the level clear at the start it plans the kill, even though it closes.
+class PlanSightTest : public UnitPlanningTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PlanSightTest, ThePlanSeesTheLevelAsItStoodWhenPlanningStarted) {
+    const bool blockedAtStart = GetParam();
+    Unit* tank = Enemy(UT_MED_TANK, H(5, 5));
+    Unit* trooper = Blue(UT_TROOPER, H(5, 4));
+    factoryLog.pass = [](ComputerPlayer& player, CancelToken&) { player.RunPlanningPass(); };
+    battle.levelBlocks = blockedAtStart;
+    battle.liveLevelAsks = 0;
+    ai->StartTurn();
+    ai->Update();  // planning starts: the plan's map takes its copy
+    battle.levelBlocks = !blockedAtStart;
+    ai->Update();
+    EXPECT_EQ(battle.liveLevelAsks.load(), 0) << "the plan asked the live level";
+    EXPECT_GT(battle.frozenLevelAsks.load(), 0) << "the plan asked no line of sight";
+    EXPECT_EQ(ai->GetPlannedDamage(trooper->GetId()) > 0.0f, !blockedAtStart);
+    // After the plan, its map still answers from the copy.
+    float score = 0.0f;
+    EXPECT_EQ(ai->ChooseAttackTarget(PlannerOf(tank), score, nullptr) == trooper, !blockedAtStart);
+    EXPECT_EQ(battle.liveLevelAsks.load(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelAtTheStart, PlanSightTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Blocked" : "Clear");
+                         });
 
 }  // namespace
 }  // namespace ai_test

@@ -187,12 +187,11 @@ public:
     int GetTeamControl(int teamKind) const override {
         return teamKind >= 0 && teamKind <= kMaxTeamKind ? control[teamKind] : kControlNone;
     }
-    std::span<MapUnit* const> GetTeamMapUnits(int teamKind) const override {
+    void GetTeamMapUnits(int teamKind, std::vector<MapUnit*>& teamList) const override {
         teamList.clear();
         for (const FakeUnit& u : units) {
             if (u.team == teamKind && !u.gone) teamList.push_back(const_cast<FakeUnit*>(&u));
         }
-        return teamList;
     }
     void ClearTargetMarks() override {
         for (FakeUnit& u : units) u.targetMarked = false;
@@ -239,7 +238,6 @@ public:
     int control[kMaxTeamKind + 1] = {kControlNone, kControlHuman, kControlComputer, kControlNone, kControlComputer};
     std::set<const MapUnit*> held;
     std::vector<std::pair<engine::Vec3, float>> blockers;
-    mutable std::vector<MapUnit*> teamList;
 };
 
 // Builds the source into a version-12 file (regions computed) and loads it.

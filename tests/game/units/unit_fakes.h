@@ -411,12 +411,11 @@ public:
     }
     int GetCurrentTeamKind() const override { return currentTeam; }
     int GetTeamControl(int teamKind) const override { return teamKind == 4 ? kControlComputer : kControlHuman; }
-    std::span<MapUnit* const> GetTeamMapUnits(int teamKind) const override {
+    void GetTeamMapUnits(int teamKind, std::vector<MapUnit*>& teamList) const override {
         teamList.clear();
         for (const auto& u : units) {
             if (u->GetTeamKind() == teamKind && Placed(*u)) teamList.push_back(u.get());
         }
-        return teamList;
     }
     void ClearTargetMarks() override {}
     int CountTargetMarkedUnits() const override { return 0; }
@@ -426,7 +425,15 @@ public:
         return unitType >= 1 && unitType < kUnitTypeCount ? &game::GetUnitParams(unitType) : nullptr;
     }
     bool IsHeldImmobile(const MapUnit&) const override { return false; }
-    bool BoxTouchesLevel(const engine::Matrix44&, const engine::Vec3&) const override { return false; }
+    // The level geometry blocks every box or none (levelBlocks); each ask of the live level is counted. A copy
+    // keeps the answer of the moment it was taken and counts its asks apart.
+    bool BoxTouchesLevel(const engine::Matrix44&, const engine::Vec3&) const override {
+        ++liveLevelAsks;
+        return levelBlocks;
+    }
+    std::shared_ptr<const SightBlockers> FreezeSightBlockers() const override {
+        return std::make_shared<FrozenLevel>(levelBlocks, frozenLevelAsks);
+    }
 
     // The units' questions.
     Unit* FindUnitById(int id) const override {
@@ -500,10 +507,25 @@ public:
 
     static bool Placed(const Unit& u) { return u.GetState() == kUnitIdle || u.GetState() == kUnitRunningOrders; }
 
+    class FrozenLevel final : public SightBlockers {
+    public:
+        FrozenLevel(bool blocks, std::atomic<int>& asks) : blocks_(blocks), asks_(asks) {}
+        bool BoxTouchesLevel(const engine::Matrix44&, const engine::Vec3&) const override {
+            ++asks_;
+            return blocks_;
+        }
+
+    private:
+        bool blocks_;
+        std::atomic<int>& asks_;
+    };
+
     std::unique_ptr<HexMap> map;
     std::vector<std::unique_ptr<Unit>> units;
-    mutable std::vector<MapUnit*> teamList;
     std::atomic<int> lastId{0};
+    bool levelBlocks = false;
+    mutable std::atomic<int> liveLevelAsks{0};
+    mutable std::atomic<int> frozenLevelAsks{0};
     bool settingUp = false;
     int currentTeam = 1;
     int gameMode = kGameModeSkirmish;

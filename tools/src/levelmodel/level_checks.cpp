@@ -148,7 +148,7 @@ public:
     game::MapUnit* FindAirMapUnitAt(game::HexCoord) const override { return nullptr; }
     int GetCurrentTeamKind() const override { return -1; }
     int GetTeamControl(int) const override { return game::kControlNone; }
-    std::span<game::MapUnit* const> GetTeamMapUnits(int) const override { return {}; }
+    void GetTeamMapUnits(int, std::vector<game::MapUnit*>& out) const override { out.clear(); }
     void ClearTargetMarks() override {}
     int CountTargetMarkedUnits() const override { return 0; }
     game::Structure* FindStructureAt(game::HexCoord) const override { return nullptr; }
