@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,17 +73,73 @@ bool SetCash(ProgramDriver& d, const std::array<bool, 4>& most) {
     return true;
 }
 
-// The skirmish against the computer on the smallest map, played to its end as a player would: the shop, moves,
-// attacks and captures with the pointer, the turn handed to the computer whose turn must end, day after day
-// until the computer has neither units nor a building that makes them.
-// The skirmish on the smallest map, set up and played by real orders. With toTheWin false the walk ends once
-// the side has bought, moved, attacked and captured and the computer has played a turn; with it true the battle
-// is played on until the skirmish rule gives the win, and the result screen leads back to the setup.
-void PlayTheSkirmish(bool toTheWin) {
+// How far the skirmish walk plays.
+enum class Until {
+    // The side has bought, moved, attacked and captured, and the computer has played a turn.
+    kFirstOfEach,
+    // Six days of the side's play with five turns of the computer's between them, in which the computer must
+    // have bought, moved and attacked: long enough to repeat the computer's planning, short enough to be
+    // played twice at once on a loaded machine.
+    kSixDays,
+    // The skirmish rule gives the win, and the result screen leads back to the setup.
+    kTheWin,
+};
+
+// Each live unit on the map by its id: its side, hex and health.
+struct SeenUnit {
+    int side = 0;
+    game::HexCoord hex;
+    float health = 0.0f;
+};
+
+std::map<int, SeenUnit> UnitsById(ProgramDriver& d) {
+    std::map<int, SeenUnit> units;
+    game::TeamManager* teams = d.GetGame().GetTeamManager();
+    for (int slot = 0; teams != nullptr && slot < 8; ++slot) {
+        const game::Team* team = teams->GetTeam(slot);
+        for (int index = 0; team != nullptr && index < game::kMaxTeamUnits; ++index) {
+            const game::Unit* unit = team->GetUnit(index);
+            if (unit == nullptr || unit->GetState() == game::kUnitGone) continue;
+            units[unit->GetId()] = SeenUnit{team->GetKind(), unit->GetHexPos(), unit->GetHealth()};
+        }
+    }
+    return units;
+}
+
+// What the computer did in its turns, told from the units before and after each: a unit of its own that was
+// not there before was bought, one that stands elsewhere moved, and a unit of the human side that lost health
+// or is gone was attacked.
+struct ComputerPlay {
+    int bought = 0;
+    int moves = 0;
+    int attacks = 0;
+
+    void Add(const std::map<int, SeenUnit>& before, const std::map<int, SeenUnit>& after, int human) {
+        for (const auto& [id, unit] : after) {
+            if (unit.side == human) continue;
+            const auto was = before.find(id);
+            if (was == before.end()) {
+                ++bought;
+            } else if (was->second.hex != unit.hex) {
+                ++moves;
+            }
+        }
+        for (const auto& [id, unit] : before) {
+            if (unit.side != human) continue;
+            const auto now = after.find(id);
+            if (now == after.end() || now->second.health < unit.health) ++attacks;
+        }
+    }
+};
+
+// The skirmish against the computer on the smallest map, set up and played by real orders as a player would:
+// the shop, moves, attacks and captures with the pointer, the turn handed to the computer whose turn must end,
+// day after day as far as the walk goes. Each day prints its frame and the board.
+void PlayTheSkirmish(Until until) {
     ProgramDriver driver;
     FrameAudit audit(driver);
     const int code = driver.Run(
-        [toTheWin](ProgramDriver& d) {
+        [until](ProgramDriver& d) {
             // The player's side starts rich with a large daily bonus, the computer's with nothing: the battle
             // is won in days rather than weeks.
             ASSERT_TRUE(OpenSkirmishSetup(d)) << "state " << d.State();
@@ -106,23 +163,35 @@ void PlayTheSkirmish(bool toTheWin) {
             EXPECT_LT(team->GetCash(), cashBefore);
 
             DayOrders done;
+            ComputerPlay computer;
             constexpr int kDays = 40;
+            constexpr int kShortDays = 6;
             for (int day = 1; day <= kDays && BattleGoesOn(d); ++day) {
                 PlayDay(d, *team, human, done);
                 std::printf("day %d (frame %d): bought %d moves %d attacks %d captures %d; enemy units %zu, cash %d\n",
                             d.Day(), d.Frame(), done.bought, done.moves, done.attacks, done.captures,
                             EnemyUnits(d, human).size(), team->GetCash());
                 std::printf("%s\n", FormatSnapshot(TakeSnapshot(d)).c_str());
-                if (!BattleGoesOn(d)) break;
+                if (!BattleGoesOn(d) || (until == Until::kSixDays && day == kShortDays)) break;
+                const std::map<int, SeenUnit> before = UnitsById(d);
                 ASSERT_TRUE(EndTurnAndWaitForComputer(d) || d.State() == game::kGameWon || d.State() == game::kGameLost)
                     << "the computer's turn did not end; state " << d.State() << " side " << d.CurrentSide();
+                computer.Add(before, UnitsById(d), human);
                 if (day == 1) d.DumpPng(Png("battle_day2"));
-                if (!toTheWin && done.moves > 0 && done.attacks > 0 && done.captures > 0) break;
+                if (until == Until::kFirstOfEach && done.moves > 0 && done.attacks > 0 && done.captures > 0) break;
             }
             EXPECT_GT(done.moves, 0) << "no unit moved";
             EXPECT_GT(done.attacks, 0) << "no attack by day " << d.Day();
             EXPECT_GT(done.captures, 0) << "no capture by day " << d.Day();
-            if (!toTheWin) return;
+            if (until == Until::kSixDays) {
+                EXPECT_EQ(d.Day(), kShortDays) << "the battle ended early";
+                EXPECT_GT(computer.bought, 0) << "the computer bought nothing";
+                EXPECT_GT(computer.moves, 0) << "the computer moved no unit";
+                EXPECT_GT(computer.attacks, 0) << "the computer attacked nothing";
+                std::printf("the computer bought %d, moved %d times and attacked %d times\n", computer.bought,
+                            computer.moves, computer.attacks);
+            }
+            if (until != Until::kTheWin) return;
             ASSERT_TRUE(d.WaitForState(game::kGameWon, 10 * kSeconds))
                 << "not won by day " << d.Day() << "; state " << d.State();
             ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kPassAndPlayResult); }, 20 * kSeconds));
@@ -137,10 +206,13 @@ void PlayTheSkirmish(bool toTheWin) {
     std::printf("%s", driver.Stderr().c_str());
 }
 
-TEST(SkirmishWalk, BuysMovesAttacksCapturesAndTheComputerPlaysItsTurns) { PlayTheSkirmish(false); }
+TEST(SkirmishWalk, BuysMovesAttacksCapturesAndTheComputerPlaysItsTurns) { PlayTheSkirmish(Until::kFirstOfEach); }
+
+// Five turns of the computer's: the walk that is played twice at once, where both runs must print the same days.
+TEST(SkirmishWalk, SixDaysWithTheComputerBuyingMovingAndAttacking) { PlayTheSkirmish(Until::kSixDays); }
 
 // Fifteen days or so of both sides' play.
-TEST(SkirmishWalk, WonByTheSkirmishRule) { PlayTheSkirmish(true); }
+TEST(SkirmishWalk, WonByTheSkirmishRule) { PlayTheSkirmish(Until::kTheWin); }
 
 }  // namespace
 }  // namespace e2e
