@@ -342,8 +342,11 @@ std::string ProgramDriver::BannerText() const {
     if (banner == nullptr || !banner->IsShowing()) return {};
     std::string text;
     for (int line = 0; line < banner->GetText().GetLineCount(); ++line) {
+        std::string words = banner->GetText().GetLine(line).GetNarrow();
+        // A wrapped line keeps the space it was broken at.
+        while (!words.empty() && words.back() == ' ') words.pop_back();
         if (!text.empty()) text += ' ';
-        text += banner->GetText().GetLine(line).GetNarrow();
+        text += words;
     }
     return text;
 }

@@ -185,6 +185,10 @@ constexpr const char* kSkippedDamaged =
     "Your progress is not saved this session: your profile file is damaged and could not be set aside, so it is "
     "kept as it is.";
 
+constexpr const char* kStartedAfresh =
+    "Your profile could not be read, so the game starts on a new one. The damaged file is kept beside it, its "
+    "name ending in .bad.";
+
 // A profile file of version 5, with a record of its own.
 void WriteLaterProfile(ProgramDriver& d) {
     engine::SaveStore store;
@@ -216,7 +220,8 @@ TEST(RefusedSaveWalk, AProfileOfALaterVersionSaysAtTheFirstSkippedSaveThatNothin
 
     const int code = driver.Run([&](ProgramDriver& d) {
         // The start says it over the main menu.
-        ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kMainMenu); }, 60 * kSeconds)) << "state " << d.State();
+        ASSERT_TRUE(d.WaitForState(game::kGameMainMenu, 60 * kSeconds)) << "state " << d.State();
+        ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kMainMenu); }, 10 * kSeconds));
         EXPECT_EQ(d.BannerText(), kStartedLater);
         ASSERT_TRUE(d.WaitFor([&d] { return !d.IsBannerShowing(); }, 12 * kSeconds));
         ASSERT_TRUE(OpenSkirmishSetup(d)) << "state " << d.State();
@@ -281,7 +286,8 @@ TEST(RefusedSaveWalk, ADamagedProfileThatCannotBeSetAsideSaysAtTheStartAndAtTheF
     });
 
     const int code = driver.Run([&](ProgramDriver& d) {
-        ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kMainMenu); }, 60 * kSeconds)) << "state " << d.State();
+        ASSERT_TRUE(d.WaitForState(game::kGameMainMenu, 60 * kSeconds)) << "state " << d.State();
+        ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kMainMenu); }, 10 * kSeconds));
         EXPECT_EQ(d.BannerText(), kStartedDamaged);
         d.Frames(5);  // the banner's text shows once it has opened
         d.DumpPng(Png("damaged_profile_start"));
@@ -306,6 +312,34 @@ TEST(RefusedSaveWalk, ADamagedProfileThatCannotBeSetAsideSaysAtTheStartAndAtTheF
     EXPECT_EQ(Count(said, "could not be moved aside"), 1) << said;
     for (const std::string& finding : audit.Findings()) {
         if (finding.find("could not be moved aside") == std::string::npos) ADD_FAILURE() << finding;
+    }
+}
+
+// A damaged profile that can be set aside: the start says over the main menu that the game starts on a new
+// profile and where the damaged one is kept; the new profile is written as usual, so nothing more is said.
+TEST(RefusedSaveWalk, ADamagedProfileSetAsideSaysOverTheMainMenuThatTheGameStartsOnANewOne) {
+    ProgramDriver driver;
+    FrameAudit audit(driver);
+    const fs::path file = driver.Folder().File("data/Tinmarch/savedata.sav");
+    fs::create_directories(file.parent_path());
+    const std::string damaged(120, '\x5A');
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << damaged;
+    }
+    const int code = driver.Run([&](ProgramDriver& d) {
+        ASSERT_TRUE(d.WaitForState(game::kGameMainMenu, 60 * kSeconds)) << "state " << d.State();
+        ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kMainMenu); }, 10 * kSeconds));
+        EXPECT_EQ(d.BannerText(), kStartedAfresh);
+        d.Frames(5);
+        d.DumpPng(Png("damaged_profile_set_aside_start"));
+    });
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(ReadAll(fs::path(file.string() + ".bad")), damaged);
+    const std::string said = driver.Stderr();
+    EXPECT_EQ(Count(said, "it is kept as"), 1) << said;
+    for (const std::string& finding : audit.Findings()) {
+        if (finding.find("it is kept as") == std::string::npos) ADD_FAILURE() << finding;
     }
 }
 
