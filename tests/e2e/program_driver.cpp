@@ -69,7 +69,7 @@ public:
     void ShowBanner(const engine::WideString& text, float seconds) override { screens_.ShowBanner(text, seconds); }
     bool IsBannerShowing() const override { return screens_.IsBannerShowing(); }
     void HideBanner() override { screens_.HideBanner(); }
-    void DrawBanner() override { screens_.DrawBanner(); }
+    void DrawBanner(int keepBelow) override { screens_.DrawBanner(keepBelow); }
     void SetPanelUnit(game::Unit* unit) override { screens_.SetPanelUnit(unit); }
     game::Unit* GetPanelUnit() const override { return screens_.GetPanelUnit(); }
     void DrawUnitPanel() override { screens_.DrawUnitPanel(); }
@@ -338,6 +338,20 @@ int ProgramDriver::Cash(int side) const {
 }
 
 bool ProgramDriver::IsBannerShowing() const { return screens_ != nullptr && screens_->IsBannerShowing(); }
+
+std::string ProgramDriver::BannerText() const {
+    const game::MessageBanner* banner = screens_ != nullptr ? screens_->GetMessageBanner() : nullptr;
+    if (banner == nullptr || !banner->IsShowing()) return {};
+    std::string text;
+    for (int line = 0; line < banner->GetText().GetLineCount(); ++line) {
+        std::string words = banner->GetText().GetLine(line).GetNarrow();
+        // A wrapped line keeps the space it was broken at.
+        while (!words.empty() && words.back() == ' ') words.pop_back();
+        if (!text.empty()) text += ' ';
+        text += words;
+    }
+    return text;
+}
 
 bool ProgramDriver::IsHumanTurn() const {
     if (State() != game::kGameSideTurn) return false;

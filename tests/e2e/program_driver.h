@@ -77,6 +77,8 @@ public:
     int Cash(int side) const;
     // The message banner shows.
     bool IsBannerShowing() const;
+    // The lines of the message the banner shows, joined by spaces; empty when it does not show.
+    std::string BannerText() const;
     // A human side's turn in a battle with nothing moving and no turn announcer showing: orders can be given.
     bool IsHumanTurn() const;
     int Frame() const { return frame_; }

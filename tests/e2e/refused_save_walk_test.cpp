@@ -3,8 +3,9 @@
 // saved there is greyed on Load Game and says it cannot be resumed, and the damaged model is named on stderr;
 // with the sound data set the next start resumes the autosave; a new skirmish on the damaged map does not
 // start. A profile
-// of a later version of the game: the first save it skips says so on the banner, the save screen shows its
-// failure notice, and the file is never written.
+// of a later version of the game: the start says on the banner that nothing is saved this session, the first
+// save it skips says why, the save screen shows its failure notice, and the file is never written. A damaged
+// profile that cannot be set aside says the same with its own words.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 
 #include "e2e/battle_walks.h"
 #include "e2e/frame_audit.h"
+#include "support/set_aside_names.h"
 #include "engine/core/crc32.h"
 #include "engine/platform/save_store.h"
 #include "game/core/game.h"
@@ -169,6 +171,24 @@ TEST(RefusedSaveWalk, ADamagedGroundKeepsItsSavesAndStartsNoBattleOnIt) {
     EXPECT_EQ(Count(said, "tinmarch: the level \"Campaigns/Skirmish/CloseQuarters\" did not load\n"), 1) << said;
 }
 
+// What the banner says of a profile kept from every save, at the start and at the first save skipped.
+constexpr const char* kStartedLater =
+    "Your profile is from a newer version of the game. It is kept as it is: the game starts on the defaults and "
+    "nothing is saved this session.";
+constexpr const char* kSkippedLater =
+    "Your progress is not saved this session: your profile file is from a newer version of the game, so it is "
+    "kept as it is.";
+constexpr const char* kStartedDamaged =
+    "Your profile could not be read and could not be set aside. It is kept as it is: the game starts on the "
+    "defaults and nothing is saved this session.";
+constexpr const char* kSkippedDamaged =
+    "Your progress is not saved this session: your profile file is damaged and could not be set aside, so it is "
+    "kept as it is.";
+
+constexpr const char* kStartedAfresh =
+    "Your profile could not be read, so the game starts on a new one. The damaged file is kept beside it, its "
+    "name ending in .bad.";
+
 // A profile file of version 5, with a record of its own.
 void WriteLaterProfile(ProgramDriver& d) {
     engine::SaveStore store;
@@ -199,12 +219,18 @@ TEST(RefusedSaveWalk, AProfileOfALaterVersionSaysAtTheFirstSkippedSaveThatNothin
     });
 
     const int code = driver.Run([&](ProgramDriver& d) {
+        // The start says it over the main menu.
+        ASSERT_TRUE(d.WaitForState(game::kGameMainMenu, 60 * kSeconds)) << "state " << d.State();
+        ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kMainMenu); }, 10 * kSeconds));
+        EXPECT_EQ(d.BannerText(), kStartedLater);
+        ASSERT_TRUE(d.WaitFor([&d] { return !d.IsBannerShowing(); }, 12 * kSeconds));
         ASSERT_TRUE(OpenSkirmishSetup(d)) << "state " << d.State();
-        EXPECT_EQ(banners, 0) << "said before anything was to be saved";
+        EXPECT_EQ(banners, 1) << "said again before anything was to be saved";
         ASSERT_TRUE(d.Click(ZoneId::kSkirmishSetup, game::kSkirmishSetupStyle.playId));
-        // The side's turn starts with the autosave, the first save skipped: the banner says it.
+        // The side's turn starts with the autosave, the first save skipped: the banner says it, below the caption.
         ASSERT_TRUE(d.WaitFor([&d] { return d.IsBannerShowing(); }, 30 * kSeconds)) << "state " << d.State();
         EXPECT_EQ(d.State(), game::kGameSideTurn);
+        EXPECT_EQ(d.BannerText(), kSkippedLater);
         d.Frames(5);  // the banner's text shows once it has opened
         d.DumpPng(Png("later_profile_banner"));
         ASSERT_TRUE(d.WaitFor([&d] { return d.IsHumanTurn() && !d.IsBannerShowing(); }, 30 * kSeconds));
@@ -226,13 +252,94 @@ TEST(RefusedSaveWalk, AProfileOfALaterVersionSaysAtTheFirstSkippedSaveThatNothin
         d.Frames(2 * kSeconds);
     });
     ASSERT_EQ(code, 0);
-    EXPECT_EQ(banners, 1);
+    EXPECT_EQ(banners, 2);
     EXPECT_EQ(ReadAll(file), before) << "the later version's file was written over";
     // The start says it once on stderr; nothing else may be said.
     const std::string said = driver.Stderr();
     EXPECT_EQ(Count(said, "newer than this game's"), 1) << said;
     for (const std::string& finding : audit.Findings()) {
         if (finding.find("newer than this game's") == std::string::npos) ADD_FAILURE() << finding;
+    }
+}
+
+// A damaged profile (cut short) with every name it could be set aside under already taken beside it: the
+// start says over the main menu that nothing is saved this session; the first save skipped, the autosave of
+// the first turn, says why, below the "Your Turn" caption; later saves say nothing more, and the file is never
+// written.
+TEST(RefusedSaveWalk, ADamagedProfileThatCannotBeSetAsideSaysAtTheStartAndAtTheFirstSkippedSave) {
+    ProgramDriver driver;
+    FrameAudit audit(driver);
+    const fs::path file = driver.Folder().File("data/Tinmarch/savedata.sav");
+    fs::create_directories(file.parent_path());
+    const std::string damaged(120, '\x5A');
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << damaged;
+    }
+    testsupport::TakeEverySetAsideName(file.string());
+    int banners = 0;
+    bool showing = false;
+    driver.SetFrameCheck([&] {
+        const bool now = driver.IsBannerShowing();
+        if (now && !showing) ++banners;
+        showing = now;
+    });
+
+    const int code = driver.Run([&](ProgramDriver& d) {
+        ASSERT_TRUE(d.WaitForState(game::kGameMainMenu, 60 * kSeconds)) << "state " << d.State();
+        ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kMainMenu); }, 10 * kSeconds));
+        EXPECT_EQ(d.BannerText(), kStartedDamaged);
+        d.Frames(5);  // the banner's text shows once it has opened
+        d.DumpPng(Png("damaged_profile_start"));
+        ASSERT_TRUE(d.WaitFor([&d] { return !d.IsBannerShowing(); }, 12 * kSeconds));
+        ASSERT_TRUE(OpenSkirmishSetup(d)) << "state " << d.State();
+        EXPECT_EQ(banners, 1);
+        ASSERT_TRUE(d.Click(ZoneId::kSkirmishSetup, game::kSkirmishSetupStyle.playId));
+        ASSERT_TRUE(d.WaitFor([&d] { return d.IsBannerShowing(); }, 30 * kSeconds)) << "state " << d.State();
+        EXPECT_EQ(d.State(), game::kGameSideTurn);
+        EXPECT_EQ(d.BannerText(), kSkippedDamaged);
+        d.Frames(5);
+        d.DumpPng(Png("damaged_profile_turn_banner"));
+        ASSERT_TRUE(d.WaitFor([&d] { return d.IsHumanTurn() && !d.IsBannerShowing(); }, 30 * kSeconds));
+        // The next day's autosave is skipped too, without another word.
+        ASSERT_TRUE(EndTurnAndWaitForComputer(d)) << "state " << d.State() << " side " << d.CurrentSide();
+        d.Frames(2 * kSeconds);
+    });
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(banners, 2);
+    EXPECT_EQ(ReadAll(file), damaged) << "the damaged file was written over";
+    const std::string said = driver.Stderr();
+    EXPECT_EQ(Count(said, "could not be moved aside"), 1) << said;
+    for (const std::string& finding : audit.Findings()) {
+        if (finding.find("could not be moved aside") == std::string::npos) ADD_FAILURE() << finding;
+    }
+}
+
+// A damaged profile that can be set aside: the start says over the main menu that the game starts on a new
+// profile and where the damaged one is kept; the new profile is written as usual, so nothing more is said.
+TEST(RefusedSaveWalk, ADamagedProfileSetAsideSaysOverTheMainMenuThatTheGameStartsOnANewOne) {
+    ProgramDriver driver;
+    FrameAudit audit(driver);
+    const fs::path file = driver.Folder().File("data/Tinmarch/savedata.sav");
+    fs::create_directories(file.parent_path());
+    const std::string damaged(120, '\x5A');
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << damaged;
+    }
+    const int code = driver.Run([&](ProgramDriver& d) {
+        ASSERT_TRUE(d.WaitForState(game::kGameMainMenu, 60 * kSeconds)) << "state " << d.State();
+        ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kMainMenu); }, 10 * kSeconds));
+        EXPECT_EQ(d.BannerText(), kStartedAfresh);
+        d.Frames(5);
+        d.DumpPng(Png("damaged_profile_set_aside_start"));
+    });
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(ReadAll(fs::path(file.string() + ".bad")), damaged);
+    const std::string said = driver.Stderr();
+    EXPECT_EQ(Count(said, "it is kept as"), 1) << said;
+    for (const std::string& finding : audit.Findings()) {
+        if (finding.find("it is kept as") == std::string::npos) ADD_FAILURE() << finding;
     }
 }
 

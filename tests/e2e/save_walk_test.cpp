@@ -391,6 +391,9 @@ TEST(SaveWalk, AProfileThatCannotBeWrittenIsSaidOverThePauseMenu) {
         ASSERT_TRUE(d.Click(ZoneId::kSettings, game::SettingsZone::kDoneId));
         ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kPause); }, 2 * kSeconds));
         EXPECT_TRUE(d.IsBannerShowing()) << "the failed write was not said on the banner";
+        // A write that may succeed later says so; the causes that keep every write off say their own words.
+        EXPECT_EQ(d.BannerText(),
+                  "Your progress could not be saved. The game goes on and tries again at the next save.");
         d.Frames(5);  // the banner's text shows once it has opened
         d.DumpPng(Png("save_walk_failed_write_pause"));
         ASSERT_TRUE(d.WaitFor([&d] { return !d.IsBannerShowing(); }, 10 * kSeconds));

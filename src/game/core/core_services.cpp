@@ -82,9 +82,10 @@ CoreServices::CoreServices(engine::Engine& engine, StringTable& strings)
         sound_.SetEffectsVolume(effects);
         sound_.SetMusicVolume(music);
     });
-    // A profile that cannot be written is said on the message banner, once until a write succeeds again.
-    profile_.SetWriteFailureListener([this] {
-        if (game_ != nullptr) game_->ShowBanner(game_->GetText("SAVE_PROFILE_FAILED"), kWriteFailureSeconds);
+    // What the player should learn of the profile file is said on the message banner: a start on the defaults,
+    // and a write that fails or is skipped, once until a write succeeds again.
+    profile_.SetNoticeListener([this](ProfileNotice notice) {
+        if (game_ != nullptr) game_->ShowBanner(game_->GetText(ProfileNoticeKey(notice)), ProfileNoticeSeconds(notice));
     });
     sound_.SetProfile(&profile_);
     achievements_.SetProfile(&profile_);

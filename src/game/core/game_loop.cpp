@@ -285,7 +285,7 @@ int Game::Render(bool menuOnly, bool forcePicture) {
         }
         view.DrawGui();
         // Over the menus, so that a message (a write that failed) is seen there too.
-        parts_.screens->DrawBanner();
+        parts_.screens->DrawBanner(0);
         if (parts_.achievements != nullptr) parts_.achievements->DrawPopup();
         view.DrawOverlays();
         view.EndFrame();
@@ -313,8 +313,9 @@ int Game::Render(bool menuOnly, bool forcePicture) {
     parts_.announcer->Draw();
     if (quality) DrawFade();
     view.DrawGui();
-    // Over the battle's menus too (the pause menu's veil, the save screen), so that a message is seen there.
-    parts_.screens->DrawBanner();
+    // Over the battle's menus too (the pause menu's veil, the save screen), so that a message is seen there;
+    // below a turn caption that shows, so that both read.
+    parts_.screens->DrawBanner(parts_.announcer->GetRowBelowCaption(parts_.platform->GetScreenHeight()));
     if (quality) {
         engine::MarkFramePass(engine::FramePass::kGlow);
         view.ApplyBlurBloom();

@@ -92,6 +92,9 @@ public:
     // Shows again for the full time with no walker and no caption (a comic starting).
     virtual void Reset() = 0;
     virtual void Draw() = 0;
+    // While a caption shows: the first row below the caption and its strips on a screen of the height, which
+    // the message banner keeps below so that both read; 0 otherwise.
+    virtual int GetRowBelowCaption(int /*screenHeight*/) const { return 0; }
 };
 
 class CampaignInfo {
@@ -159,7 +162,8 @@ public:
     virtual void ShowBanner(const engine::WideString& text, float seconds) = 0;
     virtual bool IsBannerShowing() const = 0;
     virtual void HideBanner() = 0;
-    virtual void DrawBanner() = 0;
+    // Draws the banner; while keepBelow is not 0 (a turn caption shows above that row) it stands below it.
+    virtual void DrawBanner(int keepBelow) = 0;
     // The unit panel.
     virtual void SetPanelUnit(Unit* unit) = 0;
     virtual Unit* GetPanelUnit() const = 0;

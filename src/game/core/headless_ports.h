@@ -74,7 +74,7 @@ public:
     void ShowBanner(const engine::WideString&, float) override {}
     bool IsBannerShowing() const override { return false; }
     void HideBanner() override {}
-    void DrawBanner() override {}
+    void DrawBanner(int) override {}
     void SetPanelUnit(Unit* unit) override { panelUnit_ = unit; }
     Unit* GetPanelUnit() const override { return panelUnit_; }
     void DrawUnitPanel() override {}

@@ -67,6 +67,28 @@ std::string LastComponent(const std::string& folder) {
 
 }  // namespace
 
+const char* ProfileNoticeKey(ProfileNotice notice) {
+    switch (notice) {
+        case ProfileNotice::kWriteFailed:
+            return "SAVE_PROFILE_FAILED";
+        case ProfileNotice::kDamagedKept:
+            return "SAVE_PROFILE_DAMAGED_KEPT";
+        case ProfileNotice::kLaterVersionKept:
+            return "SAVE_PROFILE_LATER_KEPT";
+        case ProfileNotice::kStartedAfresh:
+            return "PROFILE_STARTED_AFRESH";
+        case ProfileNotice::kStartedDamagedKept:
+            return "PROFILE_STARTED_DAMAGED_KEPT";
+        case ProfileNotice::kStartedLaterVersion:
+            return "PROFILE_STARTED_LATER_KEPT";
+    }
+    return "SAVE_PROFILE_FAILED";
+}
+
+float ProfileNoticeSeconds(ProfileNotice notice) {
+    return notice == ProfileNotice::kWriteFailed ? kWriteFailureSeconds : kProfileKeptSeconds;
+}
+
 PlayerProfile::PlayerProfile(engine::SaveBlob& blob, engine::SaveStoreBase& store) : blob_(blob), store_(store) {
     blob_.Setup(kProfileRecordSize, kProfileVersion);
     // Until a load, the game runs on the defaults; nothing is written unless something changes.
@@ -142,6 +164,7 @@ void PlayerProfile::Upgrade() {
         laterVersion_ = version;
         blob_.ResetBuffer();
         ResetDefaults();
+        Tell(ProfileNotice::kStartedLaterVersion);
         return;
     }
     std::array<std::uint8_t, kCarriedBytes> carried{};
@@ -159,6 +182,16 @@ void PlayerProfile::Upgrade() {
 
 void PlayerProfile::ApplyVolumes() {
     if (volumes_) volumes_(GetEffectsVolume(), GetMusicVolume());
+}
+
+void PlayerProfile::Tell(ProfileNotice notice) const {
+    if (notice_) notice_(notice);
+}
+
+void PlayerProfile::TellFailedWrite(ProfileNotice notice) {
+    if (writeFailureSaid_) return;
+    writeFailureSaid_ = true;
+    Tell(notice);
 }
 
 int PlayerProfile::Poll() {
@@ -200,6 +233,7 @@ int PlayerProfile::Poll() {
                 state_ = kProfileIdle;
                 ResetDefaults();
                 ApplyVolumes();
+                Tell(ProfileNotice::kStartedDamagedKept);
                 break;
             }
             std::fprintf(stderr,
@@ -207,6 +241,8 @@ int PlayerProfile::Poll() {
                          "defaults\n",
                          SaveFileName().c_str(),
                          store_.LastSetAsideFileName().c_str());
+            // The player learns it once, at the first file set aside in this start.
+            if (damagedLoads_ == 0) Tell(ProfileNotice::kStartedAfresh);
             // The damaged file was set aside, so the new load is a first start; a file that fails again gives
             // the defaults rather than a wait that never ends.
             if (++damagedLoads_ < 2) {
@@ -226,16 +262,15 @@ int PlayerProfile::Poll() {
 
 bool PlayerProfile::Save() {
     if (!dirty_) return true;
-    // A damaged profile that could not be moved aside is never written over: that was said when it was found,
-    // and what the player does now is kept in memory only.
-    if (blob_.IsDamagedFileInPlace()) return false;
+    // A damaged profile that could not be moved aside is never written over, nor is the profile of a later
+    // version: what the player does now is kept in memory only. The start said so; the first save skipped says
+    // it again, once, with why: no write can succeed in this run to clear the flag.
+    if (blob_.IsDamagedFileInPlace()) {
+        TellFailedWrite(ProfileNotice::kDamagedKept);
+        return false;
+    }
     if (laterVersion_ != 0) {
-        // Nor is the profile of a later version. Start-up said so on stderr only; the player learns it on screen
-        // at the first save it skips, once: no write can succeed in this run to clear the flag.
-        if (!writeFailureSaid_) {
-            writeFailureSaid_ = true;
-            if (writeFailed_) writeFailed_();
-        }
+        TellFailedWrite(ProfileNotice::kLaterVersionKept);
         return false;
     }
     state_ = kProfileSaving;
@@ -246,11 +281,8 @@ bool PlayerProfile::Save() {
         return true;
     }
     // Said once until a write succeeds again: the autosave of every turn would repeat it.
-    if (!writeFailureSaid_) {
-        writeFailureSaid_ = true;
-        std::fprintf(stderr, "tinmarch: the profile could not be written; it is kept in memory\n");
-        if (writeFailed_) writeFailed_();
-    }
+    if (!writeFailureSaid_) std::fprintf(stderr, "tinmarch: the profile could not be written; it is kept in memory\n");
+    TellFailedWrite(ProfileNotice::kWriteFailed);
     return false;
 }
 

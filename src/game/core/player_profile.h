@@ -41,6 +41,33 @@ inline constexpr const char* kDefaultCampaignName = "Standard";
 inline constexpr const char* kDefaultEnemyPack = "Pack1";
 inline constexpr const char* kDefaultPlayerPack = "Standard";
 
+// What the player is told on screen about the profile file, each with its own words: the game's wiring shows
+// the text of the notice's key on the message banner.
+enum class ProfileNotice {
+    // A write failed; the record stays in memory and the next save tries again.
+    kWriteFailed,
+    // A save skipped: the damaged file that could not be set aside is kept as it is, so nothing is saved in
+    // this run.
+    kDamagedKept,
+    // A save skipped: the file of a later version is kept as it is, so nothing is saved in this run.
+    kLaterVersionKept,
+    // At the start: the damaged file was set aside and the game starts on a new profile.
+    kStartedAfresh,
+    // At the start: the damaged file could not be set aside; the game runs on the defaults without saving.
+    kStartedDamagedKept,
+    // At the start: the file is of a later version; the game runs on the defaults without saving.
+    kStartedLaterVersion,
+};
+
+// How long the banner shows a notice that tells the whole run (the start on the defaults, a file kept from
+// every save): longer than a failed write's, for its longer words.
+inline constexpr float kProfileKeptSeconds = 8.0f;
+
+// The locale key of a notice's text.
+const char* ProfileNoticeKey(ProfileNotice notice);
+// How long the banner shows the notice.
+float ProfileNoticeSeconds(ProfileNotice notice);
+
 // One mission's stored result: the medal (0 none) and the margin.
 struct MissionResult {
     int value = 0;
@@ -61,8 +88,9 @@ public:
     // The map picker's title of a map folder, for the title of a saved skirmish or pass-and-play game; by
     // default the folder's last component.
     void SetMapTitleLookup(std::function<std::string(const std::string&)> lookup) { mapTitle_ = std::move(lookup); }
-    // Called when a write of the profile fails, once: not again until a write has succeeded in between.
-    void SetWriteFailureListener(std::function<void()> listener) { writeFailed_ = std::move(listener); }
+    // Told what the player should learn on screen: a start on the defaults (once, as the load settles) and a
+    // save that fails or is skipped (once: not again until a write has succeeded in between).
+    void SetNoticeListener(std::function<void(ProfileNotice)> listener) { notice_ = std::move(listener); }
 
     // --- Lifecycle -----------------------------------------------------------------------------------------
     // Sets up the blob, loads the file and upgrades a record of an older version.
@@ -70,9 +98,8 @@ public:
     int Poll() override;
     // Writes the record when it has unsaved changes. True when the file holds the record: nothing was waiting
     // or the write succeeded. A file that is kept from writes (damaged and immovable, or of a later version)
-    // gives false whenever something waits. The damaged one without a word (it was said when the file was
-    // found); the later version's is told to the write-failure listener at the first save it skips, once in
-    // the run.
+    // gives false whenever something waits; the first save it skips is told to the notice listener with why,
+    // once in the run.
     bool Save() override;
     // True when the file is of a later version of the game: it is left untouched, the game runs on the
     // defaults in memory and no save writes over it.
@@ -168,6 +195,9 @@ private:
     // Carries what an older record may keep into a fresh one of the defaults.
     void Upgrade();
     void ApplyVolumes();
+    void Tell(ProfileNotice notice) const;
+    // A write failed or was skipped: tells the listener unless it was told since the last write that succeeded.
+    void TellFailedWrite(ProfileNotice notice);
     std::string MapTitle(const std::string& folder) const;
     // Marks the slot refused for this run, its record untouched; false, for the callers' return.
     bool RefuseSlot(int slot);
@@ -177,8 +207,8 @@ private:
     Game* game_ = nullptr;
     std::function<void(int, int)> volumes_;
     std::function<std::string(const std::string&)> mapTitle_;
-    std::function<void()> writeFailed_;
-    // A failed write was told to the listener (or by the caller); cleared by a write that succeeds.
+    std::function<void(ProfileNotice)> notice_;
+    // A failed or skipped write was told to the listener (or by the caller); cleared by a write that succeeds.
     bool writeFailureSaid_ = false;
     // The version of a later profile file left untouched; 0 when none.
     std::uint32_t laterVersion_ = 0;

@@ -62,6 +62,13 @@ void TurnAnnouncer::Reset() {
     caption_.Clear();
 }
 
+int TurnAnnouncer::GetRowBelowCaption(int screenHeight) const {
+    if (timeLeft_ == 0.0f || caption_.IsEmpty()) return 0;
+    const int middle = screenHeight / 2;
+    const int caption = services_.captionFont != nullptr ? (services_.captionFont->GetGlyphHeight() + 1) / 2 : 0;
+    return middle + std::max(kStripOffset + kStripHeight, caption);
+}
+
 void TurnAnnouncer::Draw() {
     engine::RenderTargetBase* target = services_.target ? services_.target() : nullptr;
     const float delta = services_.frameDelta ? services_.frameDelta() : 0.0f;

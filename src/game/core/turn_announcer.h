@@ -73,6 +73,8 @@ public:
     void Reset() override;
     void Draw() override;
     void DrawOn(engine::RenderTargetBase& target, float frameDelta);
+    // The lower strip's bottom edge, or the caption's when its font is taller than the strips stand apart.
+    int GetRowBelowCaption(int screenHeight) const override;
     AnnouncerScene* GetScene() const { return services_.scene; }
     // For the program's wiring: the scene, fonts and sheet come once the game and its resources exist.
     AnnouncerServices& MutableServices() { return services_; }

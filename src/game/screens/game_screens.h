@@ -60,7 +60,7 @@ public:
     void ShowBanner(const engine::WideString& text, float seconds) override;
     bool IsBannerShowing() const override { return banner_.IsShowing(); }
     void HideBanner() override { banner_.Hide(); }
-    void DrawBanner() override { banner_.Draw(); }
+    void DrawBanner(int keepBelow) override { banner_.Draw(keepBelow); }
     void SetPanelUnit(Unit* unit) override { panel_.SetUnit(unit); }
     Unit* GetPanelUnit() const override { return panel_.GetUnit(); }
     void DrawUnitPanel() override { panel_.Draw(); }

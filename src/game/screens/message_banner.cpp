@@ -15,6 +15,10 @@ constexpr int kStateBetweenTurns = 6;
 constexpr float kQuarterTurn = std::numbers::pi_v<float> * 0.5f;
 constexpr int kEdgeRow = 648;
 constexpr int kEdgeHeight = 8;
+// The rows left free between a turn caption and the banner's top edge line.
+constexpr int kCaptionGap = 8;
+// The opening overshoot: the panel's tallest height over its resting one.
+constexpr float kOvershoot = 1.2f;
 
 std::uint32_t Black(int alpha) { return static_cast<std::uint32_t>(alpha & 0xFF) << 24; }
 
@@ -30,6 +34,7 @@ void MessageBanner::Show(const engine::WideString& text, float seconds) {
     if (betweenTurns && !intros) return;
     timeLeft_ = seconds;
     total_ = seconds;
+    keepBelow_ = 0;
     text_.Clear();
     if (engine::BitmapFont* font = services_.Font(FontId::kMain)) text_.Wrap(*font, text, width_ - 20);
     services_.PlayUiSound(kUiTextPopup);
@@ -41,8 +46,9 @@ float MessageBanner::ScaleAt(float elapsed, float total) {
     return 1.0f;
 }
 
-void MessageBanner::Draw() {
+void MessageBanner::Draw(int keepBelow) {
     if (timeLeft_ == 0.0f) return;
+    keepBelow_ = std::max(keepBelow_, keepBelow);
     timeLeft_ -= services_.FrameSeconds();
     if (timeLeft_ < 0.0f) {
         timeLeft_ = 0.0f;
@@ -54,7 +60,13 @@ void MessageBanner::Draw() {
     const int lines = text_.GetLineCount();
     const int panelHeight = lines * spacing + 20;
     const int screenWidth = services_.ScreenWidth();
-    const int cy = static_cast<int>(static_cast<float>(services_.ScreenHeight()) * 0.6f);
+    const int screenHeight = services_.ScreenHeight();
+    int cy = static_cast<int>(static_cast<float>(screenHeight) * 0.6f);
+    if (keepBelow_ != 0) {
+        // The top edge line, at the panel's tallest, stays clear of the caption; the bottom one on the screen.
+        const int tallest = static_cast<int>(static_cast<float>(panelHeight) * kOvershoot * 0.5f) + kEdgeHeight / 2;
+        cy = std::min(std::max(cy, keepBelow_ + kCaptionGap + tallest), screenHeight - tallest);
+    }
     const int h = static_cast<int>(static_cast<float>(panelHeight) * s * 0.5f);
     const float a = std::min(s, 1.0f);
     const int left = screenWidth / 2 - width_ / 2;

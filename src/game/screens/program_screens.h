@@ -86,7 +86,7 @@ public:
     void ShowBanner(const engine::WideString& text, float seconds) override { Active().ShowBanner(text, seconds); }
     bool IsBannerShowing() const override { return Active().IsBannerShowing(); }
     void HideBanner() override { Active().HideBanner(); }
-    void DrawBanner() override { Active().DrawBanner(); }
+    void DrawBanner(int keepBelow) override { Active().DrawBanner(keepBelow); }
     void SetPanelUnit(Unit* unit) override { Active().SetPanelUnit(unit); }
     Unit* GetPanelUnit() const override { return Active().GetPanelUnit(); }
     void DrawUnitPanel() override { Active().DrawUnitPanel(); }
@@ -95,6 +95,8 @@ public:
 
     ScreenServices& Services() { return services_; }
     ZoneRegistry& Zones() { return *zones_; }
+    // The game's message banner; null until the game is attached.
+    const MessageBanner* GetMessageBanner() const { return screens_ ? &screens_->GetMessageBanner() : nullptr; }
 
 private:
     // The game's screens once the game is attached; until then calls go nowhere.

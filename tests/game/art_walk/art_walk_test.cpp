@@ -254,7 +254,7 @@ protected:
         Step("banner", [&] {
             screens.ShowBanner(engine::WideString("A message"), 3.0f);
             driver.Run(0.5f);
-            screens.DrawBanner();
+            screens.DrawBanner(0);
         });
         Step("unit overlays", [&] {
             // Ranks 1 and 2, and the fuel and ammunition pips low and empty.

@@ -274,7 +274,13 @@ public:
     void Hide() override { log_.emplace_back("announcer hidden"); }
     void Reset() override { log_.emplace_back("announcer reset"); }
     void Draw() override { log_.emplace_back("announcer"); }
+    int GetRowBelowCaption(int screenHeight) const override {
+        askedHeight = screenHeight;
+        return rowBelowCaption;
+    }
     bool showing = false;
+    int rowBelowCaption = 0;
+    mutable int askedHeight = 0;
 
 private:
     Log& log_;
@@ -362,13 +368,18 @@ public:
     void ShowBanner(const engine::WideString&, float) override { log_.emplace_back("banner shown"); }
     bool IsBannerShowing() const override { return bannerShowing; }
     void HideBanner() override { log_.emplace_back("banner hidden"); }
-    void DrawBanner() override { log_.emplace_back("banner"); }
+    void DrawBanner(int keepBelow) override {
+        log_.emplace_back("banner");
+        bannerKeepBelow = keepBelow;
+    }
     void SetPanelUnit(Unit* unit) override { panelUnit = unit; }
     Unit* GetPanelUnit() const override { return panelUnit; }
     void DrawUnitPanel() override { log_.emplace_back("unit panel"); }
     void RefreshCash() override {}
     void OnTurnStart() override {}
     bool bannerShowing = false;
+    // The row the last DrawBanner was to keep below.
+    int bannerKeepBelow = -1;
     Unit* panelUnit = nullptr;
     bool zonesMade = true;
 

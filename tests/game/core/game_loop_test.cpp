@@ -258,6 +258,23 @@ TEST_F(LoopTest, BattleAndMenuFrameOrders) {
     EXPECT_TRUE(Logged("menu picture"));
 }
 
+// A battle frame draws the banner below the row the turn caption asks on the game's screen; a menu frame, with
+// no caption, anywhere.
+TEST_F(LoopTest, TheBannerKeepsBelowTheTurnCaption) {
+    LoadSkirmish();
+    announcer.rowBelowCaption = 477;
+    game->Render(false, false);
+    EXPECT_EQ(announcer.askedHeight, 768);
+    EXPECT_EQ(screens.bannerKeepBelow, 477);
+    announcer.rowBelowCaption = 0;
+    game->Render(false, false);
+    EXPECT_EQ(screens.bannerKeepBelow, 0);
+    game->SetState(kGameMainMenu);
+    screens.bannerKeepBelow = -1;
+    game->Render(true, false);
+    EXPECT_EQ(screens.bannerKeepBelow, 0);
+}
+
 TEST_F(LoopTest, FadeSameColourReverseAndHalfWay) {
     platform.delta = 1.0f;
     game->StartFade(2.0f, 0xFF102030u);

@@ -152,6 +152,42 @@ TEST_F(DamagedProfileTest, AFileThatCannotBeMovedAsideIsLeftAsItIs) {
     EXPECT_FALSE(fs::exists(File("savedata.sav.tmp")));
 }
 
+// What the player is told on screen of a damaged profile: at the start, that the game starts on a new profile
+// (the file set aside) or on the defaults without saving (the file kept where it is); then, at the first save
+// the kept file skips and only then, that nothing is saved this session. A new profile saves as usual.
+TEST_F(DamagedProfileTest, TheStartAndTheFirstSkippedSaveAreToldWithWhy) {
+    using game::ProfileNotice;
+    struct Case {
+        const char* name;
+        bool immovable;
+        std::vector<ProfileNotice> atStart;
+        // Told by three saves, each with a change to write.
+        std::vector<ProfileNotice> bySaves;
+    };
+    const Case cases[] = {
+        {"set aside", false, {ProfileNotice::kStartedAfresh}, {}},
+        {"kept where it is", true, {ProfileNotice::kStartedDamagedKept}, {ProfileNotice::kDamagedKept}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAll(File(), cut_);
+        if (c.immovable) testsupport::TakeEverySetAsideName(File());
+        engine::NamedSaveBlob blob{store_};
+        PlayerProfile profile{blob, store_};
+        std::vector<ProfileNotice> told;
+        profile.SetNoticeListener([&told](ProfileNotice notice) { told.push_back(notice); });
+        SettleSayingOneLine(profile);
+        EXPECT_EQ(told, c.atStart);
+        told.clear();
+        for (int count = 1; count <= 3; ++count) {
+            profile.SetStartCount(count);
+            EXPECT_EQ(profile.Save(), !c.immovable) << count;
+        }
+        EXPECT_EQ(told, c.bySaves);
+        if (c.immovable) EXPECT_EQ(ReadAll(File()), cut_);
+    }
+}
+
 TEST(ProfileFileTest, WithoutATempUserFolderTheProfileRunsOnDefaults) {
     testsupport::TempFolder temp;
     const std::string file = temp.File("plain");
@@ -185,31 +221,35 @@ TEST(ProfileFileTest, ALaterVersionIsSaidOnceAndNeverWrittenOver) {
     const fs::path file = fs::path(store.Folder()) / "savedata.sav";
     const std::string before = ReadAll(file);
 
+    using game::ProfileNotice;
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start);
         engine::NamedSaveBlob blob{store};
         PlayerProfile profile{blob, store};
-        int calls = 0;
-        profile.SetWriteFailureListener([&calls] { ++calls; });
+        std::vector<ProfileNotice> told;
+        profile.SetNoticeListener([&told](ProfileNotice notice) { told.push_back(notice); });
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(Settle(profile), 1);
         EXPECT_TRUE(profile.IsLaterVersionKept());
         EXPECT_EQ(profile.GetMusicVolume(), 40) << "the defaults";
         EXPECT_EQ(profile.GetStartCount(), 0);
+        // The start is told to the listener, the banner, as well as on stderr.
+        EXPECT_EQ(told, std::vector<ProfileNotice>{ProfileNotice::kStartedLaterVersion});
         profile.SetStartCount(3);
         // The save screen's save fails and the screen says so itself: not the listener.
         EXPECT_FALSE(profile.SaveGameToSlotAndWrite(2));
         EXPECT_FALSE(profile.IsSlotInUse(2));
-        EXPECT_EQ(calls, 0);
+        EXPECT_EQ(told.size(), 1u);
         // The first other save skipped (an autosave) is told to the listener, the banner; later ones are not.
         profile.SaveGameToSlot(1);
         EXPECT_FALSE(profile.Save());
-        EXPECT_EQ(calls, 1);
+        const std::vector<ProfileNotice> once{ProfileNotice::kStartedLaterVersion, ProfileNotice::kLaterVersionKept};
+        EXPECT_EQ(told, once);
         profile.SaveGameToSlot(3);
         EXPECT_FALSE(profile.Save());
         EXPECT_FALSE(profile.SaveGameToSlotAndWrite(0));
         EXPECT_FALSE(profile.Save());
-        EXPECT_EQ(calls, 1) << "once in the run";
+        EXPECT_EQ(told, once) << "once in the run";
         const std::string said = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         EXPECT_NE(said.find("version 5"), std::string::npos) << said;
@@ -227,7 +267,10 @@ TEST(ProfileFileTest, AFailingWriteIsToldOnceUntilAWriteSucceeds) {
     PlayerProfile profile{blob, store};
     Settle(profile);
     int calls = 0;
-    profile.SetWriteFailureListener([&calls] { ++calls; });
+    profile.SetNoticeListener([&calls](game::ProfileNotice notice) {
+        EXPECT_EQ(notice, game::ProfileNotice::kWriteFailed);
+        ++calls;
+    });
     const fs::path blocker = fs::path(store.Folder()) / "savedata.sav.tmp";
     // (block the writes, the start count to store, whether the write succeeds, calls after it)
     struct Step {

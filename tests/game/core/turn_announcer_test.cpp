@@ -179,4 +179,28 @@ TEST_F(AnnouncerTest, WithoutAWalkerItStaysShowingUntilHidden) {
     EXPECT_FALSE(announcer->IsShowing());
 }
 
+// While a caption shows, the row below it that the message banner keeps below: the lower strip's bottom,
+// 85 + 8 under the middle, or half the caption font's glyph height under it when that is more; none once the
+// caption has gone, or for a reset (a comic) that shows no caption.
+TEST_F(AnnouncerTest, TheRowBelowTheCaptionIsTheLowerStripsOrTheCaptionsBottom) {
+    EXPECT_EQ(announcer->GetRowBelowCaption(640), 0) << "not showing";
+    announcer->Show(engine::WideString("A"), 0);
+    EXPECT_EQ(announcer->GetRowBelowCaption(640), 320 + 85 + 8) << "a 10-pixel glyph stands within the strips";
+    EXPECT_EQ(announcer->GetRowBelowCaption(1080), 540 + 85 + 8);
+    guitest::RfnDescription tall = guitest::SyntheticFont();
+    tall.glyphHeight = 240;
+    guitest::RecordingFont tallFont{tall};
+    ASSERT_TRUE(tallFont.loaded);
+    AnnouncerServices services;
+    services.captionFont = &tallFont;
+    TurnAnnouncer tallCaption{services};
+    tallCaption.Show(engine::WideString("A"), 0);
+    EXPECT_EQ(tallCaption.GetRowBelowCaption(640), 320 + 120);
+    while (announcer->IsShowing()) Frame(0.1f);
+    EXPECT_EQ(announcer->GetRowBelowCaption(640), 0) << "gone";
+    announcer->Reset();
+    EXPECT_TRUE(announcer->IsShowing());
+    EXPECT_EQ(announcer->GetRowBelowCaption(640), 0) << "no caption";
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/gui/dialog_control.h"
+#include "game/core/turn_announcer.h"
 #include "game/level/turn_start_queue.h"
 #include "game/screens/game_screens.h"
 #include "game/screens/hud_zones.h"
@@ -299,6 +300,42 @@ TEST_F(HudTest, BannerShowsItsTextOnlyWhileFullyOpen) {
     }
     EXPECT_TRUE(recorder.log.empty());
     EXPECT_FALSE(banner.IsShowing());
+}
+
+// A message shown as a turn starts meets the turn caption: the banner stands wholly below the caption's lower
+// strip, 320 + 85 + 8 = 413 on a 640-high screen, through its opening overshoot, and stays there once the
+// caption has gone; the next message is back at 0.6 of the screen's height.
+TEST_F(HudTest, BannerStandsBelowATurnCaptionAndStaysThereUntilItEnds) {
+    ui.art[game::kArtZoomer] = loader.Load("GUI/Zoomer");
+    game::TurnAnnouncer announcer{game::AnnouncerServices{}};
+    announcer.Show(engine::WideString("Your Turn"), 0);
+    const int row = announcer.GetRowBelowCaption(640);
+    ASSERT_EQ(row, 413);
+    banner.Show(engine::WideString("Not saved"), 2.0f);
+    int textY = -1;
+    for (int frame = 0; frame < 30; ++frame) {
+        SCOPED_TRACE(frame);
+        recorder.Clear();
+        clock.Step(0.05);
+        banner.Draw(frame < 20 ? row : 0);
+        for (const DrawEntry& e : recorder.Of("gradient")) EXPECT_GE(e.destination.y, row) << "a band";
+        for (const DrawEntry& e : recorder.Of("image:GUI/Zoomer")) EXPECT_GE(e.destination.y, row) << "an edge";
+        if (const DrawEntry* text = recorder.FindText("Not saved")) {
+            if (textY < 0) textY = text->y;
+            EXPECT_EQ(text->y, textY) << "the message moved";
+        }
+    }
+    // One line, 12 + 20 high: the tallest half, 19, and the edge's 4 stand 8 below the row.
+    EXPECT_EQ(textY, 413 + 8 + 19 + 4);
+
+    banner.Show(engine::WideString("Next"), 2.0f);
+    for (int frame = 0; frame < 6; ++frame) {
+        clock.Step(0.05);
+        recorder.Clear();
+        banner.Draw(0);
+    }
+    ASSERT_NE(recorder.FindText("Next"), nullptr);
+    EXPECT_EQ(recorder.FindText("Next")->y, 384);
 }
 
 TEST_F(HudTest, BannerEdgeStaysInsideTheSheetOnWideScreens) {
