@@ -295,7 +295,13 @@ private:
     void EnterSideTurn();
     void EnterShop();
     void EnterMissionCompleted();
+    // Ends the level (clearing the autosave), then the menu's music, clocks, pointer and fade, and the menu
+    // state word.
     void BackToMenuReset(bool menuMusic);
+    // The part of the reset after the level's end.
+    void ResetToMenu(bool menuMusic);
+    // The message banner says that the level of the folder cannot be played, naming its mission or map.
+    void ShowLevelNotLoaded(const std::string& folder);
     void PresentBattleEnd();
     void DoStateWork();
     void WorkBetweenTurns();

@@ -56,6 +56,7 @@ Game::ResumeResult Game::ResumeSavedBattle(const GameSlot& slot) {
                               "as it is but cannot be resumed\n",
                      folder.c_str());
         DropBattle();
+        if (!loaded) ShowLevelNotLoaded(folder);
         return ResumeResult::kRefused;
     }
     // The restored ids may lie above the saved counter; it is never lowered.

@@ -153,6 +153,8 @@ public:
 
     // --- The rest of the game's interface ----------------------------------------------------------------------
     std::string GetDefaultMapFolder() const override { return GetDefaultMapName(); }
+    // Through the map title lookup.
+    std::string GetMapTitle(const std::string& folder) const override;
     std::string GetSpeechPack(int side) const override { return GetSpeechPackName(side); }
     std::uint32_t GetOptionBits() const override { return GetOptionFlags(); }
     void SetCurrentCampaign(const std::string& name) override { SetCurrentCampaignName(name); }
@@ -168,7 +170,6 @@ private:
     // Carries what an older record may keep into a fresh one of the defaults.
     void Upgrade();
     void ApplyVolumes();
-    std::string MapTitle(const std::string& folder) const;
     // Marks the slot refused for this run, its record untouched; false, for the callers' return.
     bool RefuseSlot(int slot);
 

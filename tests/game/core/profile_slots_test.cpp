@@ -409,6 +409,10 @@ TEST_F(AutosaveStartTest, AnAutosaveWhoseMapIsGoneIsKeptAndResumesOnceTheMapIsBa
     EXPECT_EQ(game->GetState(), kGameMainMenu);
     EXPECT_TRUE(real.IsSlotInUse(kAutosaveSlot));
     EXPECT_TRUE(real.IsSlotRefused(kAutosaveSlot));
+    // The menu the player lands on says it: the map (by its folder's name, without the map picker's title)
+    // cannot be played.
+    EXPECT_EQ(screens.bannerText, "Map\nLEVEL_NOT_LOADED");
+    EXPECT_FALSE(Logged("banner hidden"));
     // The start count went up, so the run writes the profile: the autosave is written as it was.
     EXPECT_TRUE(real.IsDirty());
     ASSERT_TRUE(real.Save());
