@@ -76,6 +76,8 @@ public:
     int Cash(int side) const;
     // The message banner shows.
     bool IsBannerShowing() const;
+    // The text last given to the message banner in this run, as given; empty when none was.
+    const std::string& LastBannerText() const { return bannerText_; }
     // A human side's turn in a battle with nothing moving and no turn announcer showing: orders can be given.
     bool IsHumanTurn() const;
     int Frame() const { return frame_; }
@@ -167,6 +169,7 @@ private:
     int rasterisedEvery_ = kRasterisedFrameEvery;
     std::int64_t frameNs_ = kFrameNanoseconds;
     std::string dataFolder_;
+    std::string bannerText_;
     std::string dumpPath_;
     bool dumpWritten_ = false;
     // The program's own dump of the last picture: parallel walks write pictures of the same name into one
