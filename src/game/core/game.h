@@ -300,8 +300,10 @@ private:
     void BackToMenuReset(bool menuMusic);
     // The part of the reset after the level's end.
     void ResetToMenu(bool menuMusic);
-    // The message banner says that the level of the folder cannot be played, naming its mission or map.
-    void ShowLevelNotLoaded(const std::string& folder);
+    // The selected campaign mission's name in campaign mode, else the map picker's title of the folder.
+    std::string LevelTitle(const std::string& folder) const;
+    // The message banner says that the level of that title (none when empty) cannot be played.
+    void ShowLevelNotLoaded(const std::string& title);
     void PresentBattleEnd();
     void DoStateWork();
     void WorkBetweenTurns();

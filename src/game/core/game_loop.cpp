@@ -189,7 +189,7 @@ void Game::LoadLevelState(int state) {
             parts_.screens->OpenZone(state == kGameLoadPassAndPlay ? kZonePassAndPlaySetup : kZoneSkirmishSetup, 0,
                                      0);
         }
-        ShowLevelNotLoaded(folder);
+        ShowLevelNotLoaded(LevelTitle(folder));
         return;
     }
     teams_ = std::make_unique<TeamManager>(*this, *this);
@@ -204,10 +204,12 @@ void Game::LoadLevelState(int state) {
     SetState(kGameBetweenTurns);
 }
 
-void Game::ShowLevelNotLoaded(const std::string& folder) {
-    const std::string title = gameMode_ == kGameModeCampaign
-                                  ? (campaign_ ? campaign_->GetSelectedMissionName() : std::string())
-                                  : parts_.profile->GetMapTitle(folder);
+std::string Game::LevelTitle(const std::string& folder) const {
+    if (gameMode_ != kGameModeCampaign) return parts_.profile->GetMapTitle(folder);
+    return campaign_ ? campaign_->GetSelectedMissionName() : std::string();
+}
+
+void Game::ShowLevelNotLoaded(const std::string& title) {
     engine::WideString text(title.c_str());
     if (!text.IsEmpty()) text.AppendNarrow("\n");
     text.Append(GetText("LEVEL_NOT_LOADED"));
