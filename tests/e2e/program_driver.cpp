@@ -41,6 +41,7 @@ public:
     WalkScreens(ProgramDriver& driver, game::GamePlatform& platform)
         : driver_(driver), screens_(platform) {
         driver_.screens_ = &screens_;
+        driver_.bannerText_.clear();
     }
     ~WalkScreens() override {
         driver_.screens_ = nullptr;
@@ -66,7 +67,10 @@ public:
     }
     void OpenLose() override { screens_.OpenLose(); }
     void OpenPassAndPlayResult() override { screens_.OpenPassAndPlayResult(); }
-    void ShowBanner(const engine::WideString& text, float seconds) override { screens_.ShowBanner(text, seconds); }
+    void ShowBanner(const engine::WideString& text, float seconds) override {
+        driver_.bannerText_ = text.GetNarrow();
+        screens_.ShowBanner(text, seconds);
+    }
     bool IsBannerShowing() const override { return screens_.IsBannerShowing(); }
     void HideBanner() override { screens_.HideBanner(); }
     void DrawBanner(int keepBelow) override { screens_.DrawBanner(keepBelow); }

@@ -79,6 +79,8 @@ public:
     bool IsBannerShowing() const;
     // The lines of the message the banner shows, joined by spaces; empty when it does not show.
     std::string BannerText() const;
+    // The text last given to the message banner in this run, as given; empty when none was.
+    const std::string& LastBannerText() const { return bannerText_; }
     // A human side's turn in a battle with nothing moving and no turn announcer showing: orders can be given.
     bool IsHumanTurn() const;
     int Frame() const { return frame_; }
@@ -176,6 +178,7 @@ private:
     int rasterisedEvery_ = kRasterisedFrameEvery;
     std::int64_t frameNs_ = kFrameNanoseconds;
     std::string dataFolder_;
+    std::string bannerText_;
     std::string dumpPath_;
     bool dumpWritten_ = false;
     // The program's own dump of the last picture: parallel walks write pictures of the same name into one

@@ -1,11 +1,13 @@
 // Saves the program cannot use, through the real program. A copy of the data set whose CloseQuarters ground
-// (Terrain.MDL) has one bit flipped: the autosave of a skirmish on that map is kept but not resumed, the slot
-// saved there is greyed on Load Game and says it cannot be resumed, and the damaged model is named on stderr;
-// with the sound data set the next start resumes the autosave; a new skirmish on the damaged map does not
-// start. A profile
-// of a later version of the game: the start says on the banner that nothing is saved this session, the first
-// save it skips says why, the save screen shows its failure notice, and the file is never written. A damaged
-// profile that cannot be set aside says the same with its own words.
+// (Terrain.MDL) has one bit flipped: the autosave of a skirmish on that map is kept but not resumed, the main
+// menu says which map cannot be played, the slot saved there is greyed on Load Game and says it cannot be
+// resumed, and the damaged model is named on stderr; with the sound data set the next start resumes the
+// autosave; a new skirmish on the damaged map does not start, its setup screen says why, and the autosave of
+// the battle before stays, to be resumed once the data set is sound again. The first campaign mission on a
+// damaged ground goes back to the campaign map, which names the mission. A profile of a later version of the
+// game: the start says on the banner that nothing is saved this session, the first save it skips says why, the
+// save screen shows its failure notice, and the file is never written. A damaged profile that cannot be set
+// aside says the same with its own words.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,9 +22,13 @@
 #include "e2e/frame_audit.h"
 #include "support/set_aside_names.h"
 #include "engine/core/crc32.h"
+#include "engine/platform/save_blob.h"
 #include "engine/platform/save_store.h"
 #include "game/core/game.h"
+#include "game/core/player_profile.h"
 #include "game/screens/battle_dialogs.h"
+#include "game/screens/campaign_zones.h"
+#include "game/screens/comic_overlay_zone.h"
 #include "game/screens/hud_zones.h"
 #include "game/screens/main_menu_zones.h"
 #include "game/screens/match_setup_zones.h"
@@ -37,6 +43,9 @@ using game::ZoneId;
 
 constexpr int kSlot = 1;
 constexpr const char* kTerrain = "Campaigns/Skirmish/CloseQuarters/Terrain.MDL";
+constexpr const char* kMissionTerrain = "Campaigns/standard/Mission01/Terrain.MDL";
+// What the banner says of a level that cannot be played: its map's or mission's title, then why.
+constexpr const char* kNotLoaded = "\nThis map cannot be played: its data is damaged or missing.";
 
 std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -75,6 +84,20 @@ bool WriteDamagedCopy(const fs::path& folder, const std::string& entry) {
     return false;
 }
 
+// Whether the profile file in the driver's user folder holds a game in the autosave slot, read as a start
+// reads it.
+bool AutosaveInFile() {
+    engine::SaveStore store;
+    if (!store.InitUserFolder()) return false;
+    engine::NamedSaveBlob blob{store};
+    game::PlayerProfile profile{blob, store};
+    profile.StartLoad();
+    for (int poll = 0; poll < game::kMaxProfilePolls; ++poll) {
+        if (profile.Poll() == game::kProfileIdle) break;
+    }
+    return profile.IsSlotInUse(game::kAutosaveSlot);
+}
+
 // The pause menu's save screen with the slot picked and Overwrite tapped.
 void TapOverwrite(ProgramDriver& d) {
     ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kTopBar); }, 5 * kSeconds));
@@ -111,10 +134,13 @@ TEST(RefusedSaveWalk, ADamagedGroundKeepsItsSavesAndStartsNoBattleOnIt) {
     const std::size_t before = driver.Stderr().size();
 
     // The start meets the damaged ground: the autosave is not resumed, the start ends on the main menu.
+    // The menu says which map cannot be played.
     const auto refusedAtTheStart = [](ProgramDriver& d) {
         ASSERT_TRUE(d.WaitForState(game::kGameMainMenu, 60 * kSeconds)) << "state " << d.State();
         ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kMainMenu); }, 10 * kSeconds));
         EXPECT_EQ(d.GetGame().GetLevel(), nullptr);
+        EXPECT_TRUE(d.IsBannerShowing());
+        EXPECT_EQ(d.LastBannerText(), std::string("Close Quarters") + kNotLoaded);
     };
     driver.SetDataFolder(damaged.string());
     code = driver.Run([&](ProgramDriver& d) {
@@ -151,17 +177,22 @@ TEST(RefusedSaveWalk, ADamagedGroundKeepsItsSavesAndStartsNoBattleOnIt) {
     });
     ASSERT_EQ(code, 0);
 
-    // A new skirmish on the damaged map goes back to its setup instead of starting on no ground.
+    // A new skirmish on the damaged map goes back to its setup instead of starting on no ground, and the setup
+    // says why. No battle started, so the autosave of the battle before stays.
+    ASSERT_TRUE(AutosaveInFile());
     const std::size_t third = driver.Stderr().size();
     driver.SetDataFolder(damaged.string());
     code = driver.Run([&](ProgramDriver& d) {
         refusedAtTheStart(d);
         ASSERT_TRUE(OpenSkirmishSetup(d)) << "state " << d.State();
+        ASSERT_TRUE(d.WaitFor([&d] { return !d.IsBannerShowing(); }, 10 * kSeconds));
         ASSERT_TRUE(d.Click(ZoneId::kSkirmishSetup, game::kSkirmishSetupStyle.playId));
-        d.Frames(2 * kSeconds);
+        ASSERT_TRUE(d.WaitFor([&d] { return d.IsBannerShowing(); }, 10 * kSeconds)) << "state " << d.State();
         EXPECT_EQ(d.GetGame().GetLevel(), nullptr);
         EXPECT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kSkirmishSetup); }, 10 * kSeconds))
             << "state " << d.State();
+        EXPECT_TRUE(d.IsBannerShowing());
+        EXPECT_EQ(d.LastBannerText(), std::string("Close Quarters") + kNotLoaded);
         d.DumpPng(Png("damaged_terrain_setup"));
     });
     ASSERT_EQ(code, 0);
@@ -169,6 +200,51 @@ TEST(RefusedSaveWalk, ADamagedGroundKeepsItsSavesAndStartsNoBattleOnIt) {
     std::printf("%s", said.c_str());
     EXPECT_EQ(Count(said, model), 2) << said;
     EXPECT_EQ(Count(said, "tinmarch: the level \"Campaigns/Skirmish/CloseQuarters\" did not load\n"), 1) << said;
+    EXPECT_TRUE(AutosaveInFile()) << "the autosave of the battle before was cleared";
+
+    // With the sound data set the autosave resumes.
+    driver.SetDataFolder("");
+    code = driver.Run([&](ProgramDriver& d) {
+        ASSERT_TRUE(d.WaitFor([&d] { return d.IsHumanTurn(); }, 60 * kSeconds)) << "state " << d.State();
+        EXPECT_NE(d.GetGame().GetLevel(), nullptr);
+    });
+    ASSERT_EQ(code, 0);
+}
+
+// The first campaign mission on a damaged ground: after its comic the player is back on the campaign map,
+// which names the mission; stderr names its level as one path.
+TEST(RefusedSaveWalk, ADamagedMissionGoesBackToTheCampaignMapAndSaysWhich) {
+    ProgramDriver driver;
+    const fs::path damaged = driver.Folder().Path() / "damaged";
+    ASSERT_TRUE(WriteDamagedCopy(damaged, kMissionTerrain)) << "no local header of " << kMissionTerrain;
+    driver.SetDataFolder(damaged.string());
+    const int code = driver.Run([&](ProgramDriver& d) {
+        ASSERT_TRUE(OpenCampaignMap(d)) << "state " << d.State();
+        ASSERT_TRUE(d.Click(ZoneId::kCampaignMap, game::CampaignMapZone::kPlayId));
+        ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kComicOverlay); }, 10 * kSeconds))
+            << "no comic; state " << d.State();
+        ASSERT_TRUE(d.Click(ZoneId::kComicOverlay, game::ComicOverlayZone::kSkipId));
+        ASSERT_TRUE(d.WaitFor([&d] { return d.IsBannerShowing(); }, 30 * kSeconds)) << "state " << d.State();
+        EXPECT_EQ(d.GetGame().GetLevel(), nullptr);
+        EXPECT_EQ(d.State(), game::kGameMainMenu);
+        EXPECT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kCampaignMap); }, 5 * kSeconds))
+            << "state " << d.State();
+        EXPECT_TRUE(d.IsBannerShowing());
+        EXPECT_EQ(d.LastBannerText(), std::string("First Steps") + kNotLoaded);
+        d.Frames(5);  // the banner's text shows once it has opened
+        EXPECT_TRUE(d.IsBannerShowing());
+        d.DumpPng(Png("damaged_mission_campaign_map"));
+    });
+    ASSERT_EQ(code, 0);
+    const std::string said = driver.Stderr();
+    std::printf("%s", said.c_str());
+    EXPECT_EQ(Count(said, "tinmarch: the level \"Campaigns/Standard/Mission01\" did not load\n"), 1) << said;
+    // The model as its container names it.
+    EXPECT_EQ(Count(said, "tinmarch: the model \"Campaigns/standard/Mission01/Terrain.MDL\" of "
+                          "Campaigns/Standard/Mission01/Map.CNT did not load: it is damaged in DataPC.zip\n"),
+              1)
+        << said;
+    EXPECT_EQ(said.find('\\'), std::string::npos) << said;
 }
 
 // What the banner says of a profile kept from every save, at the start and at the first save skipped.

@@ -143,7 +143,10 @@ void Campaign::SelectMission(int index) {
     selected_ = index;
     const CampaignMission& mission = GetMission(index);
     selectedFolder_ = mission.folder;
+    // One separator throughout, as the map picker's folders have: the data lookups take either, and what the
+    // level's loaders say of its files then names them as one path.
     levelFolder_ = folder_ + "/" + mission.folder;
+    std::replace(levelFolder_.begin(), levelFolder_.end(), '\\', '/');
     char head[64];
     std::snprintf(head, sizeof(head), "Mission %i of %i\n", index + 1, count_);
     engine::WideString text(head);

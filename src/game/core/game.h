@@ -295,7 +295,15 @@ private:
     void EnterSideTurn();
     void EnterShop();
     void EnterMissionCompleted();
+    // Ends the level (clearing the autosave), then the menu's music, clocks, pointer and fade, and the menu
+    // state word.
     void BackToMenuReset(bool menuMusic);
+    // The part of the reset after the level's end.
+    void ResetToMenu(bool menuMusic);
+    // The selected campaign mission's name in campaign mode, else the map picker's title of the folder.
+    std::string LevelTitle(const std::string& folder) const;
+    // The message banner says that the level of that title (none when empty) cannot be played.
+    void ShowLevelNotLoaded(const std::string& title);
     void PresentBattleEnd();
     void DoStateWork();
     void WorkBetweenTurns();

@@ -28,6 +28,8 @@ constexpr std::uint32_t kMenuClear = 0xFF000000u;
 constexpr int kSkirmishProducers[] = {kStructureBarracks, kStructureAirport, kStructureFactory, kStructureDockyard,
                                       kStructureHQ};
 constexpr int kBlueCashToPlayOn = 50;
+// How long the message banner says that a level cannot be played: its two lines take longer to read.
+constexpr float kLevelFailureSeconds = 7.0f;
 
 bool IsMenuState(int state) {
     return state == kGameProfileLoading || state == kGameMainMenu || state == kGameLoadCampaign ||
@@ -176,15 +178,18 @@ void Game::LoadLevelState(int state) {
     level_ = std::make_unique<Level>(*this, *this, parts_.levelPresenter,
                                      parts_.view->GetStructurePresenter());
     if (folder.empty() || !level_->Load(folder)) {
-        // No map: no battle. Back to the screen the player came from.
+        // No map: no battle, so the autosave of the battle before stays as it is. Back to the screen the
+        // player came from, which says why.
         std::fprintf(stderr, "tinmarch: the level \"%s\" did not load\n", folder.c_str());
-        BackToMenuReset(true);
+        DropBattle();
+        ResetToMenu(true);
         if (state == kGameLoadCampaign) {
             parts_.screens->ShowCampaignMap();
         } else {
             parts_.screens->OpenZone(state == kGameLoadPassAndPlay ? kZonePassAndPlaySetup : kZoneSkirmishSetup, 0,
                                      0);
         }
+        ShowLevelNotLoaded(LevelTitle(folder));
         return;
     }
     teams_ = std::make_unique<TeamManager>(*this, *this);
@@ -197,6 +202,18 @@ void Game::LoadLevelState(int state) {
     parts_.camera->ResetToStart();
     parts_.platform->SelectResourceGroup(0);
     SetState(kGameBetweenTurns);
+}
+
+std::string Game::LevelTitle(const std::string& folder) const {
+    if (gameMode_ != kGameModeCampaign) return parts_.profile->GetMapTitle(folder);
+    return campaign_ ? campaign_->GetSelectedMissionName() : std::string();
+}
+
+void Game::ShowLevelNotLoaded(const std::string& title) {
+    engine::WideString text(title.c_str());
+    if (!text.IsEmpty()) text.AppendNarrow("\n");
+    text.Append(GetText("LEVEL_NOT_LOADED"));
+    ShowBanner(text, kLevelFailureSeconds);
 }
 
 void Game::UpdateFixed() {

@@ -38,6 +38,8 @@ public:
     virtual int GetStartCount() const = 0;
     virtual void SetStartCount(int count) = 0;
     virtual std::string GetDefaultMapFolder() const = 0;
+    // The title the map picker lists a skirmish or pass-and-play map folder under.
+    virtual std::string GetMapTitle(const std::string& folder) const = 0;
     virtual std::string GetSpeechPack(int side) const = 0;
     virtual int GetGraphicsLevel() const = 0;
     virtual std::uint32_t GetOptionBits() const = 0;

@@ -56,6 +56,8 @@ Game::ResumeResult Game::ResumeSavedBattle(const GameSlot& slot) {
                               "as it is but cannot be resumed\n",
                      folder.c_str());
         DropBattle();
+        // The slot's own title names the map even when the map is gone from the data.
+        if (!loaded) ShowLevelNotLoaded(slot.title.empty() ? LevelTitle(folder) : slot.title);
         return ResumeResult::kRefused;
     }
     // The restored ids may lie above the saved counter; it is never lowered.

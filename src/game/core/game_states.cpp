@@ -122,6 +122,10 @@ void Game::SetState(int state) {
 
 void Game::BackToMenuReset(bool menuMusic) {
     EndLevel();
+    ResetToMenu(menuMusic);
+}
+
+void Game::ResetToMenu(bool menuMusic) {
     if (menuMusic) PlayMusic(kMenuMusic);
     parts_.platform->ResetClock();
     parts_.platform->ShowSystemPointer();

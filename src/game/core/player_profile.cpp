@@ -419,7 +419,7 @@ void PlayerProfile::WriteGameSlot(int slot, const GameSlot& in) {
     dirty_ = true;
 }
 
-std::string PlayerProfile::MapTitle(const std::string& folder) const {
+std::string PlayerProfile::GetMapTitle(const std::string& folder) const {
     return mapTitle_ ? mapTitle_(folder) : LastComponent(folder);
 }
 
@@ -446,7 +446,7 @@ void PlayerProfile::SaveGameToSlot(int n) {
             slot.folder = GetDefaultMapName();
             slot.missionIndex = 0;
             slot.description = slot.gameMode == kGameModePassAndPlay ? "Pass & Play" : "Skirmish";
-            slot.title = MapTitle(slot.folder);
+            slot.title = GetMapTitle(slot.folder);
         }
         slot.nextUnitId = game_->GetUnitIdCounter();
         if (game_->GetLevel() != nullptr && game_->GetTeamManager() != nullptr) {

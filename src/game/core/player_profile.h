@@ -180,6 +180,8 @@ public:
 
     // --- The rest of the game's interface ----------------------------------------------------------------------
     std::string GetDefaultMapFolder() const override { return GetDefaultMapName(); }
+    // Through the map title lookup.
+    std::string GetMapTitle(const std::string& folder) const override;
     std::string GetSpeechPack(int side) const override { return GetSpeechPackName(side); }
     std::uint32_t GetOptionBits() const override { return GetOptionFlags(); }
     void SetCurrentCampaign(const std::string& name) override { SetCurrentCampaignName(name); }
@@ -198,7 +200,6 @@ private:
     void Tell(ProfileNotice notice) const;
     // A write failed or was skipped: tells the listener unless it was told since the last write that succeeded.
     void TellFailedWrite(ProfileNotice notice);
-    std::string MapTitle(const std::string& folder) const;
     // Marks the slot refused for this run, its record untouched; false, for the callers' return.
     bool RefuseSlot(int slot);
 

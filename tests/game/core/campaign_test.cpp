@@ -116,7 +116,8 @@ TEST_F(CampaignTest, MissionsAreReadInOrderWithTheirParams) {
     EXPECT_EQ(campaign->GetPairValue(0), 900);
     EXPECT_EQ(campaign->GetPairValue(1), 1500);
     EXPECT_EQ(campaign->GetStartCash(), (std::pair<int, int>{1500, 900}));
-    EXPECT_EQ(campaign->GetSelectedMissionFolder(), "Campaigns\\Test/One");
+    // One separator throughout, whatever the campaign's own folder was given with.
+    EXPECT_EQ(campaign->GetSelectedMissionFolder(), "Campaigns/Test/One");
     EXPECT_EQ(campaign->GetSelectedMissionName(), "Landing");
 
     const CampaignMission& only = campaign->GetMission(1);

@@ -192,6 +192,7 @@ public:
     int GetStartCount() const override { return startCount; }
     void SetStartCount(int count) override { startCount = count; }
     std::string GetDefaultMapFolder() const override { return mapFolder; }
+    std::string GetMapTitle(const std::string& folder) const override { return "Title of " + folder; }
     std::string GetSpeechPack(int side) const override { return "pack" + std::to_string(side); }
     int GetGraphicsLevel() const override { return 0; }
     std::uint32_t GetOptionBits() const override { return options; }
@@ -365,7 +366,11 @@ public:
     }
     void OpenLose() override { log_.emplace_back("lose"); }
     void OpenPassAndPlayResult() override { log_.emplace_back("result"); }
-    void ShowBanner(const engine::WideString&, float) override { log_.emplace_back("banner shown"); }
+    void ShowBanner(const engine::WideString& text, float seconds) override {
+        log_.emplace_back("banner shown");
+        bannerText = text.GetNarrow();
+        bannerSeconds = seconds;
+    }
     bool IsBannerShowing() const override { return bannerShowing; }
     void HideBanner() override { log_.emplace_back("banner hidden"); }
     void DrawBanner(int keepBelow) override {
@@ -380,6 +385,8 @@ public:
     bool bannerShowing = false;
     // The row the last DrawBanner was to keep below.
     int bannerKeepBelow = -1;
+    std::string bannerText;
+    float bannerSeconds = 0.0f;
     Unit* panelUnit = nullptr;
     bool zonesMade = true;
 
@@ -405,12 +412,14 @@ public:
     bool RecordResult(int, int) override { return anotherFollows; }
     std::string GetSelectedMissionRecord() const override { return {}; }
     std::pair<int, int> GetStartCash() const override { return {500, 700}; }
+    std::string GetSelectedMissionName() const override { return missionName; }
 
     int* loads = nullptr;
     bool loads_ok = true;
     std::string loadedPath;
     std::string listedName;
     std::string missionFolder;
+    std::string missionName;
     bool lastMission = false;
     bool allGold = false;
     bool anotherFollows = true;

@@ -189,22 +189,33 @@ TEST_F(StatesTest, RestartReloadsInTheGameModeAndKeepsTheMusic) {
     }
 }
 
-TEST_F(StatesTest, FailedLevelLoadsEndOnTheScreenThePlayerCameFrom) {
+// A new battle whose level does not load started nothing: the autosave of the battle before is kept, and the
+// screen the player lands on says which map cannot be played (the fake profile's title, the campaign's
+// mission name; no title without a campaign).
+TEST_F(StatesTest, FailedLevelLoadsEndOnTheScreenThePlayerCameFromAndSayWhy) {
     struct Case {
         int state;
         const char* folder;  // written as an empty folder when not null
+        bool campaign;       // a campaign whose selected mission is the folder
         const char* screen;
+        const char* banner;
     };
     const Case cases[] = {
-        {kGameLoadSkirmish, "Empty", "zone 25"},
-        {kGameLoadPassAndPlay, "Empty", "zone 24"},
-        {kGameLoadPassAndPlay, nullptr, "zone 24"},
-        {kGameLoadCampaign, nullptr, "campaign map"},
+        {kGameLoadSkirmish, "Empty", false, "zone 25", "Title of Levels/Empty\nLEVEL_NOT_LOADED"},
+        {kGameLoadPassAndPlay, "Empty", false, "zone 24", "Title of Levels/Empty\nLEVEL_NOT_LOADED"},
+        {kGameLoadPassAndPlay, nullptr, false, "zone 24", "Title of \nLEVEL_NOT_LOADED"},
+        {kGameLoadCampaign, nullptr, false, "campaign map", "LEVEL_NOT_LOADED"},
+        {kGameLoadCampaign, "Empty", true, "campaign map", "First Steps\nLEVEL_NOT_LOADED"},
     };
     ASSERT_TRUE(data.Write("Levels/Empty/readme.txt", "no map"));
+    campaignTemplate.missionFolder = "Levels/Empty";
+    campaignTemplate.missionName = "First Steps";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
+        if (c.campaign) ASSERT_EQ(game->SelectCampaign("Standard"), 1);
         Clear();
+        screens.bannerText.clear();
+        profile.autosave = true;
         profile.mapFolder = c.folder != nullptr ? std::string("Levels/") + c.folder : std::string();
         game->SetState(c.state);
         QuitAfterFrames(platform.frames + 2);
@@ -220,7 +231,15 @@ TEST_F(StatesTest, FailedLevelLoadsEndOnTheScreenThePlayerCameFrom) {
         EXPECT_EQ(game->GetState(), kGameMainMenu);
         EXPECT_TRUE(Logged(c.screen));
         EXPECT_TRUE(Logged("purge 1"));
+        EXPECT_TRUE(Logged("music 1"));
         EXPECT_GE(platform.frames, 2) << "the program keeps running";
+        EXPECT_TRUE(profile.autosave) << "no battle started, so the autosave stays";
+        EXPECT_FALSE(Logged("clear slot 3"));
+        EXPECT_EQ(screens.bannerText, c.banner);
+        EXPECT_GT(screens.bannerSeconds, 0.0f);
+        // Said after the screen opened, and drawn over it by the menu frames.
+        EXPECT_LT(Where(c.screen), Where("banner shown"));
+        EXPECT_GT(Where("banner"), Where("banner shown"));
     }
 }
 

@@ -393,6 +393,7 @@ TEST_F(AutosaveStartTest, AnAutosaveWhoseMapIsGoneIsKeptAndResumesOnceTheMapIsBa
     platform.delta = 0.0f;
     game->RunMainLoop();
     ASSERT_NE(game->GetLevel(), nullptr);
+    real.SetMapTitleLookup([](const std::string&) { return std::string("Hill Fort"); });
     real.SaveGameToSlot(kAutosaveSlot);
     ASSERT_TRUE(real.Save());
     const Bytes saved = FileSlot(kAutosaveSlot);
@@ -401,6 +402,8 @@ TEST_F(AutosaveStartTest, AnAutosaveWhoseMapIsGoneIsKeptAndResumesOnceTheMapIsBa
 
     // The data set changed: the map is gone. The start refuses the autosave, says so once and goes to the menu.
     std::filesystem::rename(MapFolder(), MapFolder() + ".aside");
+    // The map picker names a folder it no longer lists by the first map it lists.
+    real.SetMapTitleLookup([](const std::string&) { return std::string("First Listed"); });
     ::testing::internal::CaptureStderr();
     game->SetState(kGameProfileLoading);
     const std::string said = ::testing::internal::GetCapturedStderr();
@@ -409,6 +412,9 @@ TEST_F(AutosaveStartTest, AnAutosaveWhoseMapIsGoneIsKeptAndResumesOnceTheMapIsBa
     EXPECT_EQ(game->GetState(), kGameMainMenu);
     EXPECT_TRUE(real.IsSlotInUse(kAutosaveSlot));
     EXPECT_TRUE(real.IsSlotRefused(kAutosaveSlot));
+    // The menu the player lands on says it: the map, by the title the slot was saved with, cannot be played.
+    EXPECT_EQ(screens.bannerText, "Hill Fort\nLEVEL_NOT_LOADED");
+    EXPECT_FALSE(Logged("banner hidden"));
     // The start count went up, so the run writes the profile: the autosave is written as it was.
     EXPECT_TRUE(real.IsDirty());
     ASSERT_TRUE(real.Save());

@@ -95,6 +95,7 @@ public:
     int GetStartCount() const override { return 0; }
     void SetStartCount(int) override {}
     std::string GetDefaultMapFolder() const override { return mapFolder; }
+    std::string GetMapTitle(const std::string& folder) const override { return folder; }
     std::string GetSpeechPack(int) const override { return {}; }
     int GetGraphicsLevel() const override { return 0; }
     std::uint32_t GetOptionBits() const override { return 0; }
