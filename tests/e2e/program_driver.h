@@ -25,7 +25,9 @@
 #include "support/temp_folder.h"
 
 namespace game {
+class CoreServices;
 class Game;
+class PlayerProfile;
 class RunningScreens;
 class Team;
 }  // namespace game
@@ -68,6 +70,8 @@ public:
 
     // The running program's parts (valid inside the walk).
     game::Game& GetGame() const { return *game_; }
+    // The player's profile as the running program keeps it (valid inside the walk).
+    game::PlayerProfile& Profile() const;
     game::ZoneRegistry& Zones() const;
     int State() const;
     // The side to move, the day and its cash; -1 outside a battle.
@@ -175,6 +179,7 @@ private:
     std::vector<std::string> pictureFindings_;
 
     game::Game* game_ = nullptr;
+    game::CoreServices* core_ = nullptr;
     game::RunningScreens* screens_ = nullptr;
 };
 
