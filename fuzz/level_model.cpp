@@ -3,8 +3,8 @@
 // first byte chooses how the archive holds them (bit 0: the entries deflated rather than stored; bit 1: the
 // last entry's bytes damaged; bit 2: "Terrain.MDL" left out); the rest is cut at each "@@@@" into the
 // folder's "Map.CNT", "Terrain.MDL" and "Water.MDL". Whatever they hold, a level that loads hangs one model
-// under the world node whose every mesh node naming a model has it, a level that is refused leaves nothing
-// hung, and once the level is gone and its resource group purged no model or material is left behind.
+// under the world node holding every model its container names, a level that is refused leaves nothing hung,
+// and once the level is gone and its resource group purged no model or material is left behind.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -18,6 +18,7 @@
 #include "engine/render/material_def.h"
 #include "engine/render/material_lib_hooks.h"
 #include "engine/scene/model_table.h"
+#include "engine/scene/scene_container.h"
 #include "engine/scene/scene_node.h"
 #include "fuzz_battle.h"
 #include "game/battle/hex_map_source.h"
@@ -58,19 +59,29 @@ const std::string& MapBytes() {
     return bytes;
 }
 
-// Every mesh node under the node has its model, or names none and is switched off (nothing stands in for a
-// model of a level).
-bool MeshesHaveModels(const engine::SceneNode& node, int depth) {
-    if (depth > 64) return true;
+// The mesh nodes under the node that hold a model.
+int CountModels(const engine::SceneNode& node) {
     const std::uint32_t type = node.GetType();
-    if ((type == engine::kNodeMesh || type == engine::kNodeAnimatedMesh) && node.GetModel() == nullptr &&
-        node.IsActive()) {
-        return false;
-    }
-    for (int i = 0; i < node.GetChildCount(); ++i) {
-        if (!MeshesHaveModels(*node.GetChild(i), depth + 1)) return false;
-    }
-    return true;
+    int count = (type == engine::kNodeMesh || type == engine::kNodeAnimatedMesh) && node.GetModel() != nullptr ? 1 : 0;
+    for (int i = 0; i < node.GetChildCount(); ++i) count += CountModels(*node.GetChild(i));
+    return count;
+}
+
+// The models the container's mesh nodes name, read with a resolver that finds every one; -1 when the file is
+// refused whatever its models.
+int CountNamedModels(const std::string& container) {
+    int named = 0;
+    engine::SceneContainerServices services;
+    services.loadModel = [&named](const char*, std::string*) {
+        ++named;
+        return 1;
+    };
+    engine::SceneNode* root =
+        engine::ParseSceneContainer(reinterpret_cast<const std::uint8_t*>(container.data()), container.size(),
+                                    "Levels/Fuzz/Map.CNT", services);
+    if (root == nullptr) return -1;
+    root->Destroy();
+    return named;
 }
 
 }  // namespace
@@ -128,9 +139,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
         const bool loaded = level.Load(kFolder);
         engine::SceneNode* model = presenter->GetModelNode();
         Check(loaded == (model != nullptr));
+        const int named = CountNamedModels(parts[0]);
         if (loaded) {
             Check(world->GetChildCount() == 1 && world->GetChild(0) == model);
-            Check(MeshesHaveModels(*model, 0));
+            // Whole: each model the container names is loaded, none left out or stood in for.
+            Check(named >= 0 && CountModels(*model) == named);
         } else {
             Check(world->GetChildCount() == 0);
         }
