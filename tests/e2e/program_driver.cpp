@@ -22,6 +22,7 @@
 #include "game/ai/plan_runner.h"
 #include "game/battle/battle_types.h"
 #include "game/battle/hex_map.h"
+#include "game/core/core_services.h"
 #include "game/core/game.h"
 #include "game/core/game_ports.h"
 #include "game/level/level.h"
@@ -46,6 +47,7 @@ public:
     ~WalkScreens() override {
         driver_.screens_ = nullptr;
         driver_.game_ = nullptr;
+        driver_.core_ = nullptr;
     }
 
     void AttachGame(game::Game& game) override {
@@ -53,7 +55,10 @@ public:
         screens_.AttachGame(game);
     }
     game::MoveChoicePort* GetMoveChoice() override { return screens_.GetMoveChoice(); }
-    void AttachCoreServices(game::CoreServices& core) override { screens_.AttachCoreServices(core); }
+    void AttachCoreServices(game::CoreServices& core) override {
+        driver_.core_ = &core;
+        screens_.AttachCoreServices(core);
+    }
     bool CreateZones() override { return screens_.CreateZones(); }
     void OpenZone(int type, int x, int y) override { screens_.OpenZone(type, x, y); }
     void ShowCampaignMap() override { screens_.ShowCampaignMap(); }
@@ -319,6 +324,8 @@ bool ProgramDriver::WaitForState(int state, int frameLimit) {
 game::ZoneRegistry& ProgramDriver::Zones() const { return screens_->Zones(); }
 
 int ProgramDriver::State() const { return game_ != nullptr ? game_->GetState() : -1; }
+
+game::PlayerProfile& ProgramDriver::Profile() const { return core_->Profile(); }
 
 int ProgramDriver::CurrentSide() const {
     const game::TeamManager* teams = game_ != nullptr ? game_->GetTeamManager() : nullptr;

@@ -26,7 +26,9 @@
 #include "support/temp_folder.h"
 
 namespace game {
+class CoreServices;
 class Game;
+class PlayerProfile;
 class RunningScreens;
 class Team;
 }  // namespace game
@@ -69,6 +71,8 @@ public:
 
     // The running program's parts (valid inside the walk).
     game::Game& GetGame() const { return *game_; }
+    // The player's profile as the running program keeps it (valid inside the walk).
+    game::PlayerProfile& Profile() const;
     game::ZoneRegistry& Zones() const;
     int State() const;
     // The side to move, the day and its cash; -1 outside a battle.
@@ -187,6 +191,7 @@ private:
     std::vector<std::string> pictureFindings_;
 
     game::Game* game_ = nullptr;
+    game::CoreServices* core_ = nullptr;
     game::RunningScreens* screens_ = nullptr;
 };
 

@@ -16,8 +16,11 @@
 #include "engine/platform/packed_block.h"
 #include "engine/platform/script_reader.h"
 #include "engine/render/shader_cache.h"
+#include "cnt_writer.h"
 #include "engine/scene/box_tree.h"
 #include "engine/scene/model_file.h"
+#include "engine/scene/scene_container.h"
+#include "engine/scene/scene_node.h"
 #include "files/replace_file.h"
 #include "game/core/string_table.h"
 #include "support/model_file_image.h"
@@ -266,6 +269,59 @@ bool WriteFileSeeds(Writer& out) {
            out.Write("packed_file", "plain_text", Bytes(line.begin(), line.end()));
 }
 
+// The level model target's input: the flags byte, then the level's container, its terrain model and its
+// water model cut by "@@@@". The container hangs a ground and a water mesh under its root, named by their
+// full data paths as the level build writes them. Seeds: the whole level, each way of holding it (deflated),
+// the terrain left out, the water damaged in the archive, and a terrain cut in half.
+bool WriteLevelModelSeeds(Writer& out) {
+    cntbuild::AuthorNode root;
+    root.name = "Map";
+    root.depth = -1;
+    cntbuild::AuthorNode terrain;
+    terrain.type = engine::kNodeMesh;
+    terrain.name = "Terrain";
+    terrain.mesh = "Levels/Fuzz/Terrain";
+    cntbuild::AuthorNode water = terrain;
+    water.name = "Water";
+    water.mesh = "Levels/Fuzz/Water";
+    const Bytes tree = cntbuild::EncodeContainer({root, terrain, water}, {});
+    engine::SceneContainerServices services;
+    services.loadModel = [](const char*, std::string*) { return 1; };
+    int notLoaded = 0;
+    engine::SceneNode* parsed = engine::ParseSceneContainer(tree.data(), tree.size(), "Levels/Fuzz/Map.CNT", services,
+                                                            &notLoaded);
+    const bool treeReads = parsed != nullptr && parsed->GetChildCount() == 2 && notLoaded == 0;
+    if (parsed != nullptr) parsed->Destroy();
+    if (!treeReads) return Writer::Fail("the level's container does not read back with its two meshes");
+
+    testsupport::ModelFileImage ground;
+    ground.storedName = "Terrain";
+    const Bytes model = ground.Write();
+    engine::ModelDescription description;
+    if (!engine::ParseModelFile(model.data(), model.size(), engine::WideString("Levels/Fuzz/Terrain"),
+                                [](const char*) { return 0; }, description)) {
+        return Writer::Fail("the level's model does not load");
+    }
+    const Bytes cut(model.begin(), model.begin() + static_cast<std::ptrdiff_t>(model.size() / 2));
+    const auto input = [](std::uint8_t flags, const std::vector<const Bytes*>& parts) {
+        Bytes bytes{flags};
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            if (i > 0) bytes.insert(bytes.end(), {'@', '@', '@', '@'});
+            bytes.insert(bytes.end(), parts[i]->begin(), parts[i]->end());
+        }
+        return bytes;
+    };
+    for (const Bytes* part : {&tree, &model}) {
+        const std::string text(part->begin(), part->end());
+        if (text.find("@@@@") != std::string::npos) return Writer::Fail("a level file holds the cut mark");
+    }
+    return out.Write("level_model", "whole", input(0, {&tree, &model, &model})) &&
+           out.Write("level_model", "whole_deflated", input(1, {&tree, &model, &model})) &&
+           out.Write("level_model", "water_damaged", input(2, {&tree, &model, &model})) &&
+           out.Write("level_model", "terrain_left_out", input(4, {&tree, &model, &model})) &&
+           out.Write("level_model", "terrain_cut", input(0, {&tree, &cut, &model}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -274,6 +330,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Writer out(argv[1]);
-    const bool ok = WriteShaderSeeds(out) && WriteModelSeeds(out) && WriteStringTableSeed(out) && WriteFileSeeds(out);
+    const bool ok = WriteShaderSeeds(out) && WriteModelSeeds(out) && WriteStringTableSeed(out) && WriteFileSeeds(out) &&
+                    WriteLevelModelSeeds(out);
     return ok ? 0 : 1;
 }

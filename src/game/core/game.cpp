@@ -70,6 +70,10 @@ Game::~Game() {
 }
 
 void Game::OnExit() {
+    // Left standing, the ended battle's autosave would bring it back at the next start on its last turn, to
+    // be won again: its win and the kills of that turn would count twice, and a campaign result would wait
+    // for the second win.
+    if (level_ && (state_ == kGameWon || state_ == kGameLost)) LeaveEndedBattle();
     if (parts_.profile != nullptr) parts_.profile->Save();
 }
 

@@ -124,7 +124,8 @@ public:
     void DrawFade();
     bool CheckSkirmishWin();
     bool CheckSkirmishLoss();
-    // The profile is written when dirty.
+    // The program is closing: a battle whose end is showing (states 1 and 2) is left as its result screen
+    // leaves it, then the profile is written when dirty.
     void OnExit();
     // Start-up loading (game_startup.cpp): the fonts and pictures, the view's scene, the subsystems' loaders
     // in order, the spanner assets. False when a required loader failed.
@@ -295,6 +296,11 @@ private:
     void EnterSideTurn();
     void EnterShop();
     void EnterMissionCompleted();
+    // The finished mission's medal and margin: the survival mission's own, else the campaign's.
+    void TakeMissionMedal(int& medal, int& margin) const;
+    // Leaves a battle that has ended without its result screen's button: the level is ended (the autosave
+    // cleared) and a won campaign mission's result recorded, as the screen's way out does.
+    void LeaveEndedBattle();
     // Ends the level (clearing the autosave), then the menu's music, clocks, pointer and fade, and the menu
     // state word.
     void BackToMenuReset(bool menuMusic);

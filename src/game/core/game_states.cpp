@@ -243,9 +243,9 @@ void Game::EnterShop() {
     parts_.screens->OpenZone(structure->GetShopZoneType(), x, y);
 }
 
-void Game::EnterMissionCompleted() {
-    int medal = 0;
-    int margin = 0;
+void Game::TakeMissionMedal(int& medal, int& margin) const {
+    medal = 0;
+    margin = 0;
     if (level_ && level_->GetMissionMode() == 1) {
         medal = 1;
         margin = level_->GetSurvivorTurns();
@@ -253,6 +253,12 @@ void Game::EnterMissionCompleted() {
         medal = campaign_->GetFinishedMedal();
         margin = campaign_->GetFinishedMargin();
     }
+}
+
+void Game::EnterMissionCompleted() {
+    int medal = 0;
+    int margin = 0;
+    TakeMissionMedal(medal, margin);
     BackToMenuReset(true);
     const bool another = campaign_ && campaign_->RecordResult(medal, margin);
     if (another) {
@@ -261,6 +267,18 @@ void Game::EnterMissionCompleted() {
         parts_.screens->OpenZone(kZoneCredits, 0, 0);
     }
     AwardCampaignAchievements(true);
+}
+
+void Game::LeaveEndedBattle() {
+    const bool campaignWin = state_ == kGameWon && gameMode_ == kGameModeCampaign;
+    int medal = 0;
+    int margin = 0;
+    TakeMissionMedal(medal, margin);
+    EndLevel();
+    if (campaignWin && campaign_) {
+        campaign_->RecordResult(medal, margin);
+        AwardCampaignAchievements(true);
+    }
 }
 
 }  // namespace game

@@ -409,12 +409,17 @@ public:
     bool AllMissionsGold(int) const override { return allGold; }
     int GetFinishedMedal() const override { return 2; }
     int GetFinishedMargin() const override { return 7; }
-    bool RecordResult(int, int) override { return anotherFollows; }
+    bool RecordResult(int medal, int margin) override {
+        if (results != nullptr) results->emplace_back(medal, margin);
+        return anotherFollows;
+    }
     std::string GetSelectedMissionRecord() const override { return {}; }
     std::pair<int, int> GetStartCash() const override { return {500, 700}; }
     std::string GetSelectedMissionName() const override { return missionName; }
 
     int* loads = nullptr;
+    // Each result recorded, as (medal, margin); null: not noted.
+    std::vector<std::pair<int, int>>* results = nullptr;
     bool loads_ok = true;
     std::string loadedPath;
     std::string listedName;

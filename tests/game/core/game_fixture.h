@@ -28,6 +28,7 @@ protected:
             auto campaign = std::make_unique<FakeCampaign>();
             *campaign = test->campaignTemplate;
             campaign->loads = &test->campaignLoads;
+            campaign->results = &test->campaignResults;
             test->lastCampaign = campaign.get();
             return campaign;
         };
@@ -79,6 +80,7 @@ protected:
     FakeCampaign campaignTemplate;
     FakeCampaign* lastCampaign = nullptr;
     int campaignLoads = 0;
+    std::vector<std::pair<int, int>> campaignResults;
     GameParts parts;
     units_test::DataFolder data;
     units_test::RecordingViewFactory views;

@@ -389,5 +389,48 @@ TEST_F(StatesTest, WonAndLostPresentTheEndAndCountSkirmishWins) {
     EXPECT_TRUE(Logged("music 3"));
 }
 
+// The program closed while a battle's end shows: the battle is left as its result screen's button leaves it,
+// so that the autosave of its last turn does not bring it back at the next start to be won (and counted) again.
+// A won campaign mission keeps its result; a battle still being played stays in the autosave.
+TEST_F(StatesTest, ClosingOnAResultScreenLeavesTheBattleAndKeepsACampaignWin) {
+    struct Case {
+        const char* name;
+        int state;
+        int mode;
+        bool left;
+        std::vector<std::pair<int, int>> results;
+    };
+    const Case cases[] = {
+        {"skirmish won", kGameWon, kGameModeSkirmish, true, {}},
+        {"skirmish lost", kGameLost, kGameModeSkirmish, true, {}},
+        {"campaign won", kGameWon, kGameModeCampaign, true, {{2, 7}}},
+        {"campaign lost", kGameLost, kGameModeCampaign, true, {}},
+        {"pass and play won", kGameWon, kGameModePassAndPlay, true, {}},
+        {"campaign turn", kGameSideTurn, kGameModeCampaign, false, {}},
+    };
+    campaignTemplate.anotherFollows = true;
+    ASSERT_EQ(game->SelectCampaign("Base"), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadSkirmish();
+        game->SetGameMode(c.mode);
+        profile.skirmishWins = 0;
+        campaignResults.clear();
+        game->SetState(c.state);
+        // As the start of the last human turn wrote it.
+        profile.autosave = true;
+        Clear();
+        game->OnExit();
+        EXPECT_EQ(profile.autosave, !c.left);
+        EXPECT_EQ(game->GetLevel() == nullptr, c.left);
+        EXPECT_EQ(campaignResults, c.results);
+        EXPECT_EQ(profile.skirmishWins, c.state == kGameWon && c.mode == kGameModeSkirmish ? 1 : 0);
+        // The profile is written with the slot cleared.
+        ASSERT_TRUE(Logged("profile save"));
+        if (c.left) EXPECT_LT(Where("clear slot 3"), Where("profile save"));
+        if (game->GetLevel() != nullptr) game->SetState(kGameLeaveLevel);
+    }
+}
+
 }  // namespace
 }  // namespace core_test
