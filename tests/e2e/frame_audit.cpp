@@ -72,8 +72,11 @@ void FrameAudit::AfterFrame() {
                                                  : "the checkerboard of a missing texture bound");
         }
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    ++frame_;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++frame_;
+    }
+    if (alsoAfterFrame_) alsoAfterFrame_();
 }
 
 std::vector<std::string> FrameAudit::Findings() const {

@@ -4,6 +4,7 @@
 // missing, a GL error, or one of the program's own reports on stderr (a model, sound, texture, level or file
 // that is missing or damaged). It watches from its construction, over every run of the driver, until it is
 // destroyed; make it before the driver's first Run.
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -25,6 +26,9 @@ public:
     std::vector<std::string> Findings() const;
     // A test failure for each finding.
     void ExpectClean() const;
+    // A check of the walk's own, run after the audit's on every frame: the audit holds the driver's one frame
+    // check, which a walk must not set over it.
+    void AlsoAfterFrame(std::function<void()> check) { alsoAfterFrame_ = std::move(check); }
 
 private:
     static void OnText(std::u16string_view text, void* user);
@@ -38,6 +42,7 @@ private:
     // Each finding once, in the order seen; the set keeps repeats out.
     std::vector<std::string> findings_;
     std::set<std::string> seen_;
+    std::function<void()> alsoAfterFrame_;
 };
 
 }  // namespace e2e

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -266,6 +267,34 @@ constexpr const char* kStartedAfresh =
     "name ending in .bad.";
 
 // A profile file of version 5, with a record of its own.
+// The banner's showings, counted by their first frame, beside the audit's checks.
+void CountBannerShowings(ProgramDriver& driver, FrameAudit& audit, int& banners) {
+    auto showing = std::make_shared<bool>(false);
+    audit.AlsoAfterFrame([&driver, &banners, showing] {
+        const bool now = driver.IsBannerShowing();
+        if (now && !*showing) ++banners;
+        *showing = now;
+    });
+}
+
+// A profile cut short: its bytes.
+std::string WriteDamagedProfile(const fs::path& file) {
+    fs::create_directories(file.parent_path());
+    const std::string damaged(120, '\x5A');
+    std::ofstream out(file, std::ios::binary);
+    out << damaged;
+    return damaged;
+}
+
+// The program said the line once on stderr, and the frames found nothing but it.
+void ExpectSaidOnceAndNothingElse(ProgramDriver& driver, FrameAudit& audit, const std::string& line) {
+    const std::string said = driver.Stderr();
+    EXPECT_EQ(Count(said, line), 1) << said;
+    for (const std::string& finding : audit.Findings()) {
+        if (finding.find(line) == std::string::npos) ADD_FAILURE() << finding;
+    }
+}
+
 void WriteLaterProfile(ProgramDriver& d) {
     engine::SaveStore store;
     ASSERT_TRUE(store.InitUserFolder());
@@ -285,14 +314,8 @@ TEST(RefusedSaveWalk, AProfileOfALaterVersionSaysAtTheFirstSkippedSaveThatNothin
     const std::string file = driver.Folder().File("data/Tinmarch/savedata.sav");
     const std::string before = ReadAll(file);
     ASSERT_FALSE(before.empty());
-    // The banner's showings, counted by their first frame.
     int banners = 0;
-    bool showing = false;
-    driver.SetFrameCheck([&] {
-        const bool now = driver.IsBannerShowing();
-        if (now && !showing) ++banners;
-        showing = now;
-    });
+    CountBannerShowings(driver, audit, banners);
 
     const int code = driver.Run([&](ProgramDriver& d) {
         // The start says it over the main menu.
@@ -331,11 +354,7 @@ TEST(RefusedSaveWalk, AProfileOfALaterVersionSaysAtTheFirstSkippedSaveThatNothin
     EXPECT_EQ(banners, 2);
     EXPECT_EQ(ReadAll(file), before) << "the later version's file was written over";
     // The start says it once on stderr; nothing else may be said.
-    const std::string said = driver.Stderr();
-    EXPECT_EQ(Count(said, "newer than this game's"), 1) << said;
-    for (const std::string& finding : audit.Findings()) {
-        if (finding.find("newer than this game's") == std::string::npos) ADD_FAILURE() << finding;
-    }
+    ExpectSaidOnceAndNothingElse(driver, audit, "newer than this game's");
 }
 
 // A damaged profile (cut short) with every name it could be set aside under already taken beside it: the
@@ -346,20 +365,10 @@ TEST(RefusedSaveWalk, ADamagedProfileThatCannotBeSetAsideSaysAtTheStartAndAtTheF
     ProgramDriver driver;
     FrameAudit audit(driver);
     const fs::path file = driver.Folder().File("data/Tinmarch/savedata.sav");
-    fs::create_directories(file.parent_path());
-    const std::string damaged(120, '\x5A');
-    {
-        std::ofstream out(file, std::ios::binary);
-        out << damaged;
-    }
+    const std::string damaged = WriteDamagedProfile(file);
     testsupport::TakeEverySetAsideName(file.string());
     int banners = 0;
-    bool showing = false;
-    driver.SetFrameCheck([&] {
-        const bool now = driver.IsBannerShowing();
-        if (now && !showing) ++banners;
-        showing = now;
-    });
+    CountBannerShowings(driver, audit, banners);
 
     const int code = driver.Run([&](ProgramDriver& d) {
         ASSERT_TRUE(d.WaitForState(game::kGameMainMenu, 60 * kSeconds)) << "state " << d.State();
@@ -384,11 +393,7 @@ TEST(RefusedSaveWalk, ADamagedProfileThatCannotBeSetAsideSaysAtTheStartAndAtTheF
     ASSERT_EQ(code, 0);
     EXPECT_EQ(banners, 2);
     EXPECT_EQ(ReadAll(file), damaged) << "the damaged file was written over";
-    const std::string said = driver.Stderr();
-    EXPECT_EQ(Count(said, "could not be moved aside"), 1) << said;
-    for (const std::string& finding : audit.Findings()) {
-        if (finding.find("could not be moved aside") == std::string::npos) ADD_FAILURE() << finding;
-    }
+    ExpectSaidOnceAndNothingElse(driver, audit, "could not be moved aside");
 }
 
 // A damaged profile that can be set aside: the start says over the main menu that the game starts on a new
@@ -397,12 +402,7 @@ TEST(RefusedSaveWalk, ADamagedProfileSetAsideSaysOverTheMainMenuThatTheGameStart
     ProgramDriver driver;
     FrameAudit audit(driver);
     const fs::path file = driver.Folder().File("data/Tinmarch/savedata.sav");
-    fs::create_directories(file.parent_path());
-    const std::string damaged(120, '\x5A');
-    {
-        std::ofstream out(file, std::ios::binary);
-        out << damaged;
-    }
+    const std::string damaged = WriteDamagedProfile(file);
     const int code = driver.Run([&](ProgramDriver& d) {
         ASSERT_TRUE(d.WaitForState(game::kGameMainMenu, 60 * kSeconds)) << "state " << d.State();
         ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kMainMenu); }, 10 * kSeconds));
@@ -412,11 +412,7 @@ TEST(RefusedSaveWalk, ADamagedProfileSetAsideSaysOverTheMainMenuThatTheGameStart
     });
     ASSERT_EQ(code, 0);
     EXPECT_EQ(ReadAll(fs::path(file.string() + ".bad")), damaged);
-    const std::string said = driver.Stderr();
-    EXPECT_EQ(Count(said, "it is kept as"), 1) << said;
-    for (const std::string& finding : audit.Findings()) {
-        if (finding.find("it is kept as") == std::string::npos) ADD_FAILURE() << finding;
-    }
+    ExpectSaidOnceAndNothingElse(driver, audit, "it is kept as");
 }
 
 }  // namespace
