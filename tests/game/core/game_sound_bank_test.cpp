@@ -225,7 +225,9 @@ TEST_F(SoundBankTest, TheMusicAMenuStoppedStartsAgainWhenTheBattleResumes) {
         SCOPED_TRACE(c.name);
         bank.StopMusic();
         bank.SetMusicVolume(40);
-        if (c.playing >= 0) ASSERT_NE(bank.PlayMusicTrack(c.playing), 0u);
+        if (c.playing >= 0) {
+            ASSERT_NE(bank.PlayMusicTrack(c.playing), 0u);
+        }
         backend.calls.clear();
         // The pause menu, the objective from it and the pause menu again: two stops before the resume.
         bank.StopStreams(true);

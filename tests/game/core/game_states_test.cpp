@@ -212,7 +212,9 @@ TEST_F(StatesTest, FailedLevelLoadsEndOnTheScreenThePlayerCameFromAndSayWhy) {
     campaignTemplate.missionName = "First Steps";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
-        if (c.campaign) ASSERT_EQ(game->SelectCampaign("Standard"), 1);
+        if (c.campaign) {
+            ASSERT_EQ(game->SelectCampaign("Standard"), 1);
+        }
         Clear();
         screens.bannerText.clear();
         profile.autosave = true;
@@ -427,7 +429,9 @@ TEST_F(StatesTest, ClosingOnAResultScreenLeavesTheBattleAndKeepsACampaignWin) {
         EXPECT_EQ(profile.skirmishWins, c.state == kGameWon && c.mode == kGameModeSkirmish ? 1 : 0);
         // The profile is written with the slot cleared.
         ASSERT_TRUE(Logged("profile save"));
-        if (c.left) EXPECT_LT(Where("clear slot 3"), Where("profile save"));
+        if (c.left) {
+            EXPECT_LT(Where("clear slot 3"), Where("profile save"));
+        }
         if (game->GetLevel() != nullptr) game->SetState(kGameLeaveLevel);
     }
 }

@@ -184,7 +184,9 @@ TEST_F(DamagedProfileTest, TheStartAndTheFirstSkippedSaveAreToldWithWhy) {
             EXPECT_EQ(profile.Save(), !c.immovable) << count;
         }
         EXPECT_EQ(told, c.bySaves);
-        if (c.immovable) EXPECT_EQ(ReadAll(File()), cut_);
+        if (c.immovable) {
+            EXPECT_EQ(ReadAll(File()), cut_);
+        }
     }
 }
 
