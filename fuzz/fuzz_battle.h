@@ -37,7 +37,7 @@ public:
     MapUnit* FindAirMapUnitAt(HexCoord hex) const override { return teams->FindAirUnitAt(hex); }
     int GetCurrentTeamKind() const override { return -1; }
     int GetTeamControl(int kind) const override { return TeamControlOfKind(kind); }
-    std::span<MapUnit* const> GetTeamMapUnits(int) const override { return {}; }
+    void GetTeamMapUnits(int, std::vector<MapUnit*>& out) const override { out.clear(); }
     void ClearTargetMarks() override {}
     int CountTargetMarkedUnits() const override { return 0; }
     Structure* FindStructureAt(HexCoord hex) const override {
