@@ -83,6 +83,14 @@ void ClearTheComputerSide(ProgramDriver& d) {
     }
 }
 
+// A start on the menu counts nothing more than the battle closed on its result screen did, and leaves no
+// autosave to bring that battle back.
+void ExpectNothingCountedAgain(const Counts& start, const Counts& closed) {
+    EXPECT_EQ(start.kills, closed.kills);
+    EXPECT_EQ(start.achievements, closed.achievements);
+    EXPECT_FALSE(start.autosave);
+}
+
 bool WinTheSkirmish(ProgramDriver& d) {
     ClearTheComputerSide(d);
     return d.WaitForState(game::kGameWon, 10 * kSeconds) &&
@@ -128,9 +136,7 @@ TEST(ResultCloseWalk, ABattleClosedOnItsResultScreenOpensOnTheMenuAndCountsOnce)
                 return;
             }
             EXPECT_EQ(start.firstMissionMedal, medal) << "the win closed on its screen was not kept";
-            EXPECT_FALSE(start.autosave);
-            EXPECT_EQ(start.kills, won.kills);
-            EXPECT_EQ(start.achievements, won.achievements);
+            ExpectNothingCountedAgain(start, won);
             ASSERT_TRUE(OpenCampaignMap(d));
             EXPECT_EQ(TheCampaign(d)->GetSelectedMissionIndex(), 1) << "the next mission is not the one offered";
             EXPECT_GE(TheCampaign(d)->GetHighestSelectable(), 1) << "the next mission is not open";
@@ -141,7 +147,7 @@ TEST(ResultCloseWalk, ABattleClosedOnItsResultScreenOpensOnTheMenuAndCountsOnce)
     Counts skirmish;
     code = driver.Run(
         [&](ProgramDriver& d) {
-            if (StartsInTheBattle(d)) return;
+            ASSERT_FALSE(StartsInTheBattle(d)) << "the program came back into a battle, on day " << d.Day();
             ASSERT_TRUE(StartSkirmish(d)) << "state " << d.State();
             const Counts before = TakeCounts(d);
             ASSERT_TRUE(WinTheSkirmish(d)) << "state " << d.State();
@@ -164,9 +170,7 @@ TEST(ResultCloseWalk, ABattleClosedOnItsResultScreenOpensOnTheMenuAndCountsOnce)
                 return;
             }
             EXPECT_EQ(start.skirmishWins, skirmish.skirmishWins);
-            EXPECT_EQ(start.kills, skirmish.kills);
-            EXPECT_EQ(start.achievements, skirmish.achievements);
-            EXPECT_FALSE(start.autosave);
+            ExpectNothingCountedAgain(start, skirmish);
         },
         60 * 60 * 10);
     EXPECT_EQ(code, 0);

@@ -95,7 +95,7 @@ struct SeenUnit {
 std::map<int, SeenUnit> UnitsById(ProgramDriver& d) {
     std::map<int, SeenUnit> units;
     game::TeamManager* teams = d.GetGame().GetTeamManager();
-    for (int slot = 0; teams != nullptr && slot < 8; ++slot) {
+    for (int slot = 0; teams != nullptr && slot < game::kTeamKindCount; ++slot) {
         const game::Team* team = teams->GetTeam(slot);
         for (int index = 0; team != nullptr && index < game::kMaxTeamUnits; ++index) {
             const game::Unit* unit = team->GetUnit(index);
