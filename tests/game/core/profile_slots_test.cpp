@@ -212,7 +212,8 @@ TEST_F(ProfileSlotsTest, ABattleSavedAndLoadedBackIsTheSameBattle) {
 
 // A battle fights the same whether it was started or resumed: its units reach the battle's own services
 // (the projectiles in flight among them), and an attack of a blue grunt on the green grunt beside it ends with
-// the target hit. (The recording views never end a firing animation: the close-ups are played by the walks.)
+// the target hit. Nothing of the battle before carries over: no fast-forward, the camera at the start. (The
+// recording views never end a firing animation: the close-ups are played by the walks.)
 TEST_F(ProfileSlotsTest, AResumedBattleFightsAsANewOneDoes) {
     const char* const beside = "structure C2 6 owner 1\nstructure C6 6 owner 4\nunit A8 17 owner 1\nunit A9 17 owner 2\n";
     real.SetOptionFlags(real.GetOptionFlags() & ~kOptionZoomBattles);
@@ -221,8 +222,13 @@ TEST_F(ProfileSlotsTest, AResumedBattleFightsAsANewOneDoes) {
         LoadLevel(kGameLoadSkirmish, beside);
         if (resumed) {
             real.SaveGameToSlot(2);
+            // Left over from the battle before: a fast-forwarded computer's turn and the camera where it was.
+            game->StartFastForward();
+            Clear();
             ASSERT_TRUE(real.LoadGameFromSlot(2));
+            EXPECT_TRUE(Logged("camera start")) << "the camera keeps the battle before's mode and zoom";
         }
+        EXPECT_FALSE(game->IsFastForward()) << "the player's turn starts fast-forwarded";
         ASSERT_NE(game->GetUnitServices(), nullptr) << "the battle's units meet the null services";
         EXPECT_EQ(&UnitServicesOf(*game), game->GetUnitServices());
         EXPECT_EQ(game->GetUnitServices()->GetProjectiles(), &game->GetProjectileManager());
