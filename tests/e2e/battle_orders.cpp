@@ -108,7 +108,7 @@ game::Unit* LiveUnit(game::Team& team, int id) {
 
 // The unit attacks the weakest enemy unit it may reach: true when the enemy lost health. False when it
 // reaches none.
-bool AttackWith(ProgramDriver& d, game::Unit& unit, int human) {
+bool AttackWith(ProgramDriver& d, game::Unit& unit, int human, const std::function<void()>& watch) {
     if (!unit.CanStillAct() || !BringOnScreen(d, unit.GetHexPos()) || !Select(d, unit)) return false;
     game::Unit* target = nullptr;
     for (game::Unit* enemy : EnemyUnits(d, human)) {
@@ -123,9 +123,14 @@ bool AttackWith(ProgramDriver& d, game::Unit& unit, int human) {
     }
     const float before = target->GetHealth();
     d.ClickHex(target->GetHexPos());
+    const auto watched = [&watch](bool done) {
+        if (watch) watch();
+        return done;
+    };
     const bool hit = d.WaitFor(
-        [&] { return target->GetState() == game::kUnitGone || target->GetHealth() < before; }, 20 * kSeconds);
-    Settle(d);
+        [&] { return watched(target->GetState() == game::kUnitGone || target->GetHealth() < before); },
+        20 * kSeconds);
+    d.WaitFor([&] { return watched(d.IsHumanTurn()); }, 30 * kSeconds);
     return hit;
 }
 

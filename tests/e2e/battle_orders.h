@@ -32,8 +32,8 @@ std::vector<int> OwnUnitIds(game::Team& team);
 game::Unit* LiveUnit(game::Team& team, int id);
 
 // The unit attacks the weakest enemy unit it may reach: true when the enemy lost health. False when it
-// reaches none.
-bool AttackWith(ProgramDriver& d, game::Unit& unit, int human);
+// reaches none. The watch, when given, is called between the frames the attack plays.
+bool AttackWith(ProgramDriver& d, game::Unit& unit, int human, const std::function<void()>& watch = {});
 
 // The engineer takes an order to capture the structure once it is marked for it; true once the structure
 // belongs to the side or its capture has advanced.

@@ -18,6 +18,7 @@
 #include "e2e/battle_walks.h"
 #include "e2e/frame_audit.h"
 #include "e2e/picture_check.h"
+#include "e2e/save_walks.h"
 #include "game/core/game.h"
 #include "game/level/help_icons.h"
 #include "game/level/level.h"
@@ -95,54 +96,6 @@ bool StartFirstMission(ProgramDriver& d) {
     return d.WaitFor([&d] { return d.IsHumanTurn() && !d.IsBannerShowing(); }, 60 * kSeconds);
 }
 
-// From the battle through the pause menu to the save screen, the slot picked and Overwrite tapped; pictures
-// named after the walk.
-void TapOverwrite(ProgramDriver& d, const std::string& walk) {
-    ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kTopBar); }, 5 * kSeconds));
-    ASSERT_TRUE(d.Click(ZoneId::kTopBar, game::kHudPause));
-    ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kPause); }, 2 * kSeconds));
-    d.DumpPng(Png(walk + "_pause"));
-    ASSERT_TRUE(d.Click(ZoneId::kPause, game::kPauseSave));
-    ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kSaveLoad); }, 2 * kSeconds));
-    ASSERT_TRUE(d.Click(ZoneId::kSaveLoad, SaveLoadZone::kFirstSlotId + kSlot));
-    d.DumpPng(Png(walk + "_save"));
-    ASSERT_TRUE(d.Click(ZoneId::kSaveLoad, SaveLoadZone::kOverwriteId));
-}
-
-// The pause menu's save screen: the slot written over; pictures named after the walk.
-void SaveToSlot(ProgramDriver& d, const std::string& walk) {
-    TapOverwrite(d, walk);
-    ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kPause); }, 2 * kSeconds)) << "the save did not close";
-    ASSERT_TRUE(d.Click(ZoneId::kPause, game::kPauseResume));
-}
-
-// Surrender, then whatever stands between the lost mission and the main menu.
-void SurrenderToTheMainMenu(ProgramDriver& d) {
-    ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kTopBar); }, 5 * kSeconds));
-    ASSERT_TRUE(d.Click(ZoneId::kTopBar, game::kHudPause));
-    ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kPause); }, 2 * kSeconds));
-    ASSERT_TRUE(d.Click(ZoneId::kPause, game::kPauseSurrender));
-    ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kSurrenderConfirm); }, 2 * kSeconds));
-    ASSERT_TRUE(d.Click(ZoneId::kSurrenderConfirm, game::kSurrenderYes));
-    for (int step = 0; step < 3 && !d.IsShown(ZoneId::kMainMenu); ++step) {
-        ASSERT_TRUE(d.WaitFor(
-            [&d] {
-                return d.IsShown(ZoneId::kMainMenu) || d.IsShown(ZoneId::kMissionLost) ||
-                       d.IsShown(ZoneId::kCampaignMap);
-            },
-            30 * kSeconds))
-            << "state " << d.State();
-        if (d.IsShown(ZoneId::kMissionLost)) {
-            d.DumpPng(Png("save_walk_lost"));
-            ASSERT_TRUE(d.Click(ZoneId::kMissionLost, game::kLoseBack));
-        } else if (d.IsShown(ZoneId::kCampaignMap)) {
-            ASSERT_TRUE(d.Click(ZoneId::kCampaignMap, game::CampaignMapZone::kBackId));
-        }
-        d.Frames(10);
-    }
-    ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kMainMenu); }, 10 * kSeconds)) << "state " << d.State();
-}
-
 // The player's turns from the loaded slot: every unit toward the goal each day until the mission is won.
 // The day it was won on; 0 when it was not won within the days.
 int MarchToTheGoal(ProgramDriver& d) {
@@ -187,7 +140,7 @@ TEST(SaveWalk, ASlotSavedMidBattleLoadsAfterARestartAsSaved) {
         ASSERT_TRUE(d.WaitFor([&d] { return d.IsHumanTurn() && !d.IsBannerShowing(); }, 30 * kSeconds));
         d.Frames(kSeconds);
         saved = TakeState(d);
-        SaveToSlot(d, "save_walk");
+        SaveToSlot(d, kSlot, "save_walk");
         EXPECT_EQ(TakeState(d), saved) << "saving changed the battle";
     });
     ASSERT_EQ(code, 0);
@@ -203,11 +156,7 @@ TEST(SaveWalk, ASlotSavedMidBattleLoadsAfterARestartAsSaved) {
         d.Frames(kSeconds);
         EXPECT_EQ(TakeState(d), saved) << "the battle resumed at start-up is not the one quit";
         SurrenderToTheMainMenu(d);
-        ASSERT_TRUE(d.Click(ZoneId::kMainMenu, game::kMainLoad));
-        ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kSaveLoad); }, 2 * kSeconds));
-        d.DumpPng(Png("save_walk_load"));
-        ASSERT_TRUE(d.Click(ZoneId::kSaveLoad, SaveLoadZone::kFirstSlotId + kSlot));
-        ASSERT_TRUE(d.WaitFor([&d] { return d.IsHumanTurn(); }, 30 * kSeconds)) << "state " << d.State();
+        LoadFromTheMainMenu(d, kSlot, "save_walk_load");
         d.Frames(kSeconds);
         const SavedState loaded = TakeState(d);
         PrintIcons(loaded, "loaded");
@@ -242,7 +191,7 @@ TEST(SaveWalk, ASkirmishSlotLoadsAfterARestartAsSaved) {
         // A day played, so that the computer's side has moved and spent before the save.
         ASSERT_TRUE(EndTurnAndWaitForComputer(d)) << "state " << d.State() << " side " << d.CurrentSide();
         saved = TakeState(d);
-        SaveToSlot(d, "save_walk_skirmish");
+        SaveToSlot(d, kSlot, "save_walk_skirmish");
     });
     ASSERT_EQ(code, 0);
     ASSERT_GT(saved.battle.units.size(), 0u);
@@ -252,10 +201,7 @@ TEST(SaveWalk, ASkirmishSlotLoadsAfterARestartAsSaved) {
         ASSERT_TRUE(d.WaitFor([&d] { return d.IsHumanTurn(); }, 60 * kSeconds)) << "state " << d.State();
         EXPECT_EQ(TakeState(d), saved) << "the battle resumed at start-up is not the one quit";
         SurrenderToTheMainMenu(d);
-        ASSERT_TRUE(d.Click(ZoneId::kMainMenu, game::kMainLoad));
-        ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kSaveLoad); }, 2 * kSeconds));
-        ASSERT_TRUE(d.Click(ZoneId::kSaveLoad, SaveLoadZone::kFirstSlotId + kSlot));
-        ASSERT_TRUE(d.WaitFor([&d] { return d.IsHumanTurn(); }, 30 * kSeconds)) << "state " << d.State();
+        LoadFromTheMainMenu(d, kSlot);
         const SavedState loaded = TakeState(d);
         d.DumpPng(Png("save_walk_skirmish_loaded"));
         EXPECT_EQ(loaded.battle.day, saved.battle.day);
@@ -316,13 +262,13 @@ TEST(SaveWalk, ASaveThatCannotBeWrittenIsSaidAndTheSlotKeepsItsGame) {
     int code = driver.Run([&](ProgramDriver& d) {
         ASSERT_TRUE(StartSkirmish(d)) << "state " << d.State();
         saved = TakeState(d);
-        SaveToSlot(d, "save_walk_before_failure");
+        SaveToSlot(d, kSlot, "save_walk_before_failure");
         ASSERT_TRUE(EndTurnAndWaitForComputer(d)) << "state " << d.State() << " side " << d.CurrentSide();
         ASSERT_TRUE(d.WaitFor([&d] { return d.IsHumanTurn() && !d.IsBannerShowing(); }, 30 * kSeconds));
         ASSERT_NE(TakeState(d), saved) << "the day played changed nothing; the walk proves nothing";
 
         BlockProfileWrites(d, true);
-        TapOverwrite(d, "save_walk_failing");
+        TapOverwrite(d, kSlot, "save_walk_failing");
         d.Frames(kSeconds);
         const auto* zone = game::FindZone<SaveLoadZone>(&d.Zones(), ZoneId::kSaveLoad);
         ASSERT_NE(zone, nullptr);
@@ -355,10 +301,7 @@ TEST(SaveWalk, ASaveThatCannotBeWrittenIsSaidAndTheSlotKeepsItsGame) {
     code = driver.Run([&](ProgramDriver& d) {
         ASSERT_TRUE(d.WaitFor([&d] { return d.IsHumanTurn(); }, 60 * kSeconds)) << "state " << d.State();
         SurrenderToTheMainMenu(d);
-        ASSERT_TRUE(d.Click(ZoneId::kMainMenu, game::kMainLoad));
-        ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kSaveLoad); }, 2 * kSeconds));
-        ASSERT_TRUE(d.Click(ZoneId::kSaveLoad, SaveLoadZone::kFirstSlotId + kSlot));
-        ASSERT_TRUE(d.WaitFor([&d] { return d.IsHumanTurn(); }, 30 * kSeconds)) << "state " << d.State();
+        LoadFromTheMainMenu(d, kSlot);
         EXPECT_EQ(TakeState(d), saved) << "the slot does not hold the game saved before the failure";
     });
     EXPECT_EQ(code, 0);

@@ -316,6 +316,10 @@ private:
     void WorkSideTurn();
     void WorkResult();
     void LoadLevelState(int state);
+    // The one way into a battle, new or resumed: the level of the folder loaded, then the team manager and
+    // the units' services over it, the camera at its start. False when the level does not load (the caller
+    // drops what was made); the sides are then set up or restored by the caller.
+    bool OpenBattle(const std::string& folder);
     void ApplyTurnKeys();
     bool CheckWinLoseAfterTick(int outcome, int condition);
     void ClearSelectionPointers();

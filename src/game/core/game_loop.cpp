@@ -175,9 +175,7 @@ void Game::LoadLevelState(int state) {
     } else {
         folder = parts_.profile->GetDefaultMapFolder();
     }
-    level_ = std::make_unique<Level>(*this, *this, parts_.levelPresenter,
-                                     parts_.view->GetStructurePresenter());
-    if (folder.empty() || !level_->Load(folder)) {
+    if (!OpenBattle(folder)) {
         // No map: no battle, so the autosave of the battle before stays as it is. Back to the screen the
         // player came from, which says why.
         std::fprintf(stderr, "tinmarch: the level \"%s\" did not load\n", folder.c_str());
@@ -192,16 +190,25 @@ void Game::LoadLevelState(int state) {
         ShowLevelNotLoaded(LevelTitle(folder));
         return;
     }
+    level_->SetupTeams(*teams_);
+    level_->PlayMusic();
+    parts_.platform->SelectResourceGroup(0);
+    SetState(kGameBetweenTurns);
+}
+
+bool Game::OpenBattle(const std::string& folder) {
+    level_ = std::make_unique<Level>(*this, *this, parts_.levelPresenter,
+                                     parts_.view->GetStructurePresenter());
+    if (folder.empty() || !level_->Load(folder)) return false;
+    // The units reach the camera, sounds, effects, profile, script and projectiles through these services:
+    // they are made with the team manager, so that no battle's units ever meet the null services.
     teams_ = std::make_unique<TeamManager>(*this, *this);
     unitServices_ = std::make_unique<LevelUnitServices>(*level_, *teams_, *projectiles_);
     teams_->Init();
-    teams_->SetStructureManager(&level_->GetStructureManager());
-    level_->GetStructureManager().SetUnitProducer(teams_.get());
-    level_->SetupTeams(*teams_);
-    level_->PlayMusic();
+    // Left over from the battle before, a fast-forward would keep the close-ups off and the moves instant.
+    fastForward_ = false;
     parts_.camera->ResetToStart();
-    parts_.platform->SelectResourceGroup(0);
-    SetState(kGameBetweenTurns);
+    return true;
 }
 
 std::string Game::LevelTitle(const std::string& folder) const {

@@ -43,11 +43,7 @@ Game::ResumeResult Game::ResumeSavedBattle(const GameSlot& slot) {
         parts_.screens->SelectMap(folder);
     }
     parts_.platform->SelectResourceGroup(1);
-    level_ = std::make_unique<Level>(*this, *this, parts_.levelPresenter,
-                                     parts_.view->GetStructurePresenter());
-    teams_ = std::make_unique<TeamManager>(*this, *this);
-    teams_->Init();
-    const bool loaded = !folder.empty() && level_->Load(folder);
+    const bool loaded = OpenBattle(folder);
     if (!loaded || !level_->RestoreFromSave(*teams_, slot)) {
         std::fprintf(stderr,
                      loaded ? "tinmarch: the saved game does not fit the level \"%s\"; it is kept as it is but "
@@ -66,7 +62,6 @@ Game::ResumeResult Game::ResumeSavedBattle(const GameSlot& slot) {
         if (!icon.text.empty()) AddHelpIcon(icon.hex, icon.text, static_cast<float>(icon.bannerValue));
     }
     if (IsValidHex(slot.focusHex)) parts_.camera->LookAtHex(slot.focusHex);
-    parts_.camera->EndBattleZoom();
     parts_.screens->ShowTurnPanels();
     level_->PlayMusic();
     parts_.platform->SelectResourceGroup(0);

@@ -110,6 +110,8 @@ public:
     bool RestoreFromSave(TeamManager& teams, const GameSlot& slot);
 
 private:
+    // The teams of the battle meet the structures (which place the units their shops make) and the script.
+    void AttachTeams(TeamManager& teams);
     bool ConditionHolds(const MissionCondition& entry, const TeamManager& teams) const;
     void ShowReachMarker();
 

@@ -30,10 +30,14 @@ void PlaceStartUnits(HexMap& map, Team& team, BattleContext& battle) {
     }
 }
 
-void Level::SetupTeams(TeamManager& teams) {
+void Level::AttachTeams(TeamManager& teams) {
     teams.SetStructureManager(structures_.get());
     structures_->SetUnitProducer(&teams);
     script_->SetTeamManager(&teams);
+}
+
+void Level::SetupTeams(TeamManager& teams) {
+    AttachTeams(teams);
     const int mode = battle_.GetGameMode();
     const bool skirmish = mode == kGameModeSkirmish;
     teams.SetSettingUp(true);

@@ -153,9 +153,7 @@ bool Level::RestoreFromSave(TeamManager& teams, const GameSlot& slot) {
     }
     if (!structures_->RestoreFromSave(*map_, slot.structures)) return false;
 
-    teams.SetStructureManager(structures_.get());
-    structures_->SetUnitProducer(&teams);
-    script_->SetTeamManager(&teams);
+    AttachTeams(teams);
     for (int row = 0; row < kMapRows; ++row) {
         for (int column = 0; column < kMapColumns; ++column) {
             HexTile* tile = map_->EditTile(MakeHexCoord(column, row));

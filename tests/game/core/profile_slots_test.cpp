@@ -16,6 +16,8 @@
 #include "engine/platform/save_store.h"
 #include "game/core/player_profile.h"
 #include "game/core/slot_record.h"
+#include "game/units/move_orders.h"
+#include "game/units/unit_services.h"
 #include "game_fixture.h"
 #include "support/temp_folder.h"
 
@@ -206,6 +208,51 @@ TEST_F(ProfileSlotsTest, ABattleSavedAndLoadedBackIsTheSameBattle) {
     // Saving the resumed battle gives the same record.
     real.SaveGameToSlot(1);
     EXPECT_EQ(SlotBytes(1), saved);
+}
+
+// A battle fights the same whether it was started or resumed: its units reach the battle's own services
+// (the projectiles in flight among them), and an attack of a blue grunt on the green grunt beside it ends with
+// the target hit. Nothing of the battle before carries over: no fast-forward, the camera at the start. (The
+// recording views never end a firing animation: the close-ups are played by the walks.)
+TEST_F(ProfileSlotsTest, AResumedBattleFightsAsANewOneDoes) {
+    const char* const beside = "structure C2 6 owner 1\nstructure C6 6 owner 4\nunit A8 17 owner 1\nunit A9 17 owner 2\n";
+    real.SetOptionFlags(real.GetOptionFlags() & ~kOptionZoomBattles);
+    for (const bool resumed : {false, true}) {
+        SCOPED_TRACE(resumed ? "resumed" : "new");
+        LoadLevel(kGameLoadSkirmish, beside);
+        if (resumed) {
+            real.SaveGameToSlot(2);
+            // Left over from the battle before: a fast-forwarded computer's turn and the camera where it was.
+            game->StartFastForward();
+            Clear();
+            ASSERT_TRUE(real.LoadGameFromSlot(2));
+            EXPECT_TRUE(Logged("camera start")) << "the camera keeps the battle before's mode and zoom";
+        }
+        EXPECT_FALSE(game->IsFastForward()) << "the player's turn starts fast-forwarded";
+        ASSERT_NE(game->GetUnitServices(), nullptr) << "the battle's units meet the null services";
+        EXPECT_EQ(&UnitServicesOf(*game), game->GetUnitServices());
+        EXPECT_EQ(game->GetUnitServices()->GetProjectiles(), &game->GetProjectileManager());
+
+        HexCoord from;
+        HexCoord to;
+        ASSERT_TRUE(ParseHexLabel("A8", from));
+        ASSERT_TRUE(ParseHexLabel("A9", to));
+        Unit* attacker = game->FindUnitAt(from);
+        Unit* target = game->FindUnitAt(to);
+        ASSERT_NE(attacker, nullptr);
+        ASSERT_NE(target, nullptr);
+        ASSERT_EQ(attacker->GetTeamKind(), kTeamBlue);
+        ASSERT_NE(attacker->QueueOrder(std::make_unique<AttackOrder>(target->GetId(), true)), nullptr);
+        int tick = 0;
+        for (; tick < 3000 && attacker->GetState() == kUnitRunningOrders; ++tick) {
+            attacker->Tick();
+            target->Tick();
+            game->GetProjectileManager().Update();
+        }
+        EXPECT_LT(tick, 3000) << "the attack never ended";
+        EXPECT_LT(target->GetHealth(), 1.0f) << "the attack did no damage";
+        game->EndLevel();
+    }
 }
 
 TEST_F(ProfileSlotsTest, ASavedIdCounterBelowTheRestoredIdsDoesNotLowerIt) {
