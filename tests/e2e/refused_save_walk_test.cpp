@@ -21,6 +21,7 @@
 
 #include "e2e/battle_walks.h"
 #include "e2e/frame_audit.h"
+#include "e2e/profile_walks.h"
 #include "support/set_aside_names.h"
 #include "engine/core/crc32.h"
 #include "engine/platform/save_blob.h"
@@ -47,17 +48,6 @@ constexpr const char* kTerrain = "Campaigns/Skirmish/CloseQuarters/Terrain.MDL";
 constexpr const char* kMissionTerrain = "Campaigns/standard/Mission01/Terrain.MDL";
 // What the banner says of a level that cannot be played: its map's or mission's title, then why.
 constexpr const char* kNotLoaded = "\nThis map cannot be played: its data is damaged or missing.";
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-int Count(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
 
 std::uint16_t U16(const std::string& bytes, std::size_t at) {
     return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[at]) |
@@ -267,34 +257,6 @@ constexpr const char* kStartedAfresh =
     "name ending in .bad.";
 
 // A profile file of version 5, with a record of its own.
-// The banner's showings, counted by their first frame, beside the audit's checks.
-void CountBannerShowings(ProgramDriver& driver, FrameAudit& audit, int& banners) {
-    auto showing = std::make_shared<bool>(false);
-    audit.AlsoAfterFrame([&driver, &banners, showing] {
-        const bool now = driver.IsBannerShowing();
-        if (now && !*showing) ++banners;
-        *showing = now;
-    });
-}
-
-// A profile cut short: its bytes.
-std::string WriteDamagedProfile(const fs::path& file) {
-    fs::create_directories(file.parent_path());
-    const std::string damaged(120, '\x5A');
-    std::ofstream out(file, std::ios::binary);
-    out << damaged;
-    return damaged;
-}
-
-// The program said the line once on stderr, and the frames found nothing but it.
-void ExpectSaidOnceAndNothingElse(ProgramDriver& driver, FrameAudit& audit, const std::string& line) {
-    const std::string said = driver.Stderr();
-    EXPECT_EQ(Count(said, line), 1) << said;
-    for (const std::string& finding : audit.Findings()) {
-        if (finding.find(line) == std::string::npos) ADD_FAILURE() << finding;
-    }
-}
-
 void WriteLaterProfile(ProgramDriver& d) {
     engine::SaveStore store;
     ASSERT_TRUE(store.InitUserFolder());

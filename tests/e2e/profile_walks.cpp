@@ -1,0 +1,61 @@
+#include "e2e/profile_walks.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "e2e/frame_audit.h"
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int Count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+std::string WriteDamagedProfile(const fs::path& file) {
+    fs::create_directories(file.parent_path());
+    const std::string damaged(120, '\x5A');
+    std::ofstream out(file, std::ios::binary);
+    out << damaged;
+    return damaged;
+}
+
+void BlockProfileWrites(ProgramDriver& d, bool blocked) {
+    const fs::path temp = d.Folder().File("data/Tinmarch/savedata.sav.tmp");
+    if (blocked) {
+        fs::create_directories(temp / "inside");
+    } else {
+        fs::remove_all(temp);
+    }
+}
+
+void CountBannerShowings(ProgramDriver& driver, FrameAudit& audit, int& banners) {
+    auto showing = std::make_shared<bool>(false);
+    audit.AlsoAfterFrame([&driver, &banners, showing] {
+        const bool now = driver.IsBannerShowing();
+        if (now && !*showing) ++banners;
+        *showing = now;
+    });
+}
+
+void ExpectSaidOnceAndNothingElse(ProgramDriver& driver, FrameAudit& audit, const std::string& line) {
+    const std::string said = driver.Stderr();
+    EXPECT_EQ(Count(said, line), 1) << said;
+    for (const std::string& finding : audit.Findings()) {
+        if (finding.find(line) == std::string::npos) ADD_FAILURE() << finding;
+    }
+}
+
+}  // namespace e2e
