@@ -36,7 +36,8 @@ void ExpectOnTheMainMenu(ProgramDriver& d, const std::string& notice) {
 
 // A run that cannot save: over the main menu the start says that nothing is saved this session and why; the
 // first turn's autosave, the first save skipped, says it again below the turn caption; the next day's says
-// nothing more. Nothing is written, and stderr names the cause once.
+// nothing more. Nothing is written, and stderr names the cause once. (Without a user folder there are no
+// pictures: screen dumps go there.)
 TEST(StartNoticeWalk, ARunThatCannotSaveSaysSoAndWhyAtTheStartAndAtTheFirstSkippedSave) {
     struct Case {
         const char* name;
