@@ -7,7 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "e2e/battle_walks.h"
 #include "e2e/frame_audit.h"
+#include "game/core/game.h"
+#include "game/screens/match_setup_zones.h"
 
 namespace e2e {
 
@@ -48,6 +51,20 @@ void CountBannerShowings(ProgramDriver& driver, FrameAudit& audit, int& banners)
         if (now && !*showing) ++banners;
         *showing = now;
     });
+}
+
+void PlayToTheFirstSkippedSave(ProgramDriver& d, const int& banners, const std::string& atSave,
+                               const std::string& picture) {
+    ASSERT_TRUE(d.WaitFor([&d] { return !d.IsBannerShowing(); }, 12 * kSeconds));
+    ASSERT_TRUE(OpenSkirmishSetup(d)) << "state " << d.State();
+    EXPECT_EQ(banners, 1) << "said again before anything was to be saved";
+    ASSERT_TRUE(d.Click(game::ZoneId::kSkirmishSetup, game::kSkirmishSetupStyle.playId));
+    ASSERT_TRUE(d.WaitFor([&d] { return d.IsBannerShowing(); }, 30 * kSeconds)) << "state " << d.State();
+    EXPECT_EQ(d.State(), game::kGameSideTurn);
+    EXPECT_EQ(d.BannerText(), atSave);
+    d.Frames(5);  // the banner's text shows once it has opened
+    d.DumpPng(Png(picture));
+    ASSERT_TRUE(d.WaitFor([&d] { return d.IsHumanTurn() && !d.IsBannerShowing(); }, 30 * kSeconds));
 }
 
 void ExpectSaidOnceAndNothingElse(ProgramDriver& driver, FrameAudit& audit, const std::string& line) {

@@ -20,6 +20,11 @@ std::string WriteDamagedProfile(const std::filesystem::path& file);
 void BlockProfileWrites(ProgramDriver& d, bool blocked);
 // The banner's showings, counted by their first frame, beside the audit's checks.
 void CountBannerShowings(ProgramDriver& driver, FrameAudit& audit, int& banners);
+// From the main menu of a run whose saves are skipped, once the start's one notice has ended: a skirmish,
+// whose first turn's autosave is the first save skipped. The banner says it (atSave) below the turn caption,
+// the second showing of the run; the picture is written under the name. Returns once the side may give orders.
+void PlayToTheFirstSkippedSave(ProgramDriver& d, const int& banners, const std::string& atSave,
+                               const std::string& picture);
 // The program said the line once on stderr, and the frames found nothing but it.
 void ExpectSaidOnceAndNothingElse(ProgramDriver& driver, FrameAudit& audit, const std::string& line);
 

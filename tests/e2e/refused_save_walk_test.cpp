@@ -284,17 +284,8 @@ TEST(RefusedSaveWalk, AProfileOfALaterVersionSaysAtTheFirstSkippedSaveThatNothin
         ASSERT_TRUE(d.WaitForState(game::kGameMainMenu, 60 * kSeconds)) << "state " << d.State();
         ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kMainMenu); }, 10 * kSeconds));
         EXPECT_EQ(d.BannerText(), kStartedLater);
-        ASSERT_TRUE(d.WaitFor([&d] { return !d.IsBannerShowing(); }, 12 * kSeconds));
-        ASSERT_TRUE(OpenSkirmishSetup(d)) << "state " << d.State();
-        EXPECT_EQ(banners, 1) << "said again before anything was to be saved";
-        ASSERT_TRUE(d.Click(ZoneId::kSkirmishSetup, game::kSkirmishSetupStyle.playId));
         // The side's turn starts with the autosave, the first save skipped: the banner says it, below the caption.
-        ASSERT_TRUE(d.WaitFor([&d] { return d.IsBannerShowing(); }, 30 * kSeconds)) << "state " << d.State();
-        EXPECT_EQ(d.State(), game::kGameSideTurn);
-        EXPECT_EQ(d.BannerText(), kSkippedLater);
-        d.Frames(5);  // the banner's text shows once it has opened
-        d.DumpPng(Png("later_profile_banner"));
-        ASSERT_TRUE(d.WaitFor([&d] { return d.IsHumanTurn() && !d.IsBannerShowing(); }, 30 * kSeconds));
+        ASSERT_NO_FATAL_FAILURE(PlayToTheFirstSkippedSave(d, banners, kSkippedLater, "later_profile_banner"));
 
         // The save screen's save: its notice, not the banner.
         TapOverwrite(d);
@@ -338,16 +329,7 @@ TEST(RefusedSaveWalk, ADamagedProfileThatCannotBeSetAsideSaysAtTheStartAndAtTheF
         EXPECT_EQ(d.BannerText(), kStartedDamaged);
         d.Frames(5);  // the banner's text shows once it has opened
         d.DumpPng(Png("damaged_profile_start"));
-        ASSERT_TRUE(d.WaitFor([&d] { return !d.IsBannerShowing(); }, 12 * kSeconds));
-        ASSERT_TRUE(OpenSkirmishSetup(d)) << "state " << d.State();
-        EXPECT_EQ(banners, 1);
-        ASSERT_TRUE(d.Click(ZoneId::kSkirmishSetup, game::kSkirmishSetupStyle.playId));
-        ASSERT_TRUE(d.WaitFor([&d] { return d.IsBannerShowing(); }, 30 * kSeconds)) << "state " << d.State();
-        EXPECT_EQ(d.State(), game::kGameSideTurn);
-        EXPECT_EQ(d.BannerText(), kSkippedDamaged);
-        d.Frames(5);
-        d.DumpPng(Png("damaged_profile_turn_banner"));
-        ASSERT_TRUE(d.WaitFor([&d] { return d.IsHumanTurn() && !d.IsBannerShowing(); }, 30 * kSeconds));
+        ASSERT_NO_FATAL_FAILURE(PlayToTheFirstSkippedSave(d, banners, kSkippedDamaged, "damaged_profile_turn_banner"));
         // The next day's autosave is skipped too, without another word.
         ASSERT_TRUE(EndTurnAndWaitForComputer(d)) << "state " << d.State() << " side " << d.CurrentSide();
         d.Frames(2 * kSeconds);

@@ -18,7 +18,6 @@
 #include "game/core/player_profile.h"
 #include "game/level/game_slot.h"
 #include "game/screens/main_menu_zones.h"
-#include "game/screens/match_setup_zones.h"
 
 namespace e2e {
 namespace {
@@ -81,16 +80,7 @@ TEST(StartNoticeWalk, ARunThatCannotSaveSaysSoAndWhyAtTheStartAndAtTheFirstSkipp
         const int code = driver.Run([&](ProgramDriver& d) {
             ExpectOnTheMainMenu(d, c.atStart);
             d.DumpPng(Png(std::string(c.name) + "_start"));
-            ASSERT_TRUE(d.WaitFor([&d] { return !d.IsBannerShowing(); }, 12 * kSeconds));
-            ASSERT_TRUE(OpenSkirmishSetup(d)) << "state " << d.State();
-            EXPECT_EQ(banners, 1) << "said again before anything was to be saved";
-            ASSERT_TRUE(d.Click(ZoneId::kSkirmishSetup, game::kSkirmishSetupStyle.playId));
-            ASSERT_TRUE(d.WaitFor([&d] { return d.IsBannerShowing(); }, 30 * kSeconds)) << "state " << d.State();
-            EXPECT_EQ(d.State(), game::kGameSideTurn);
-            EXPECT_EQ(d.BannerText(), c.atSave);
-            d.Frames(5);
-            d.DumpPng(Png(std::string(c.name) + "_turn_banner"));
-            ASSERT_TRUE(d.WaitFor([&d] { return d.IsHumanTurn() && !d.IsBannerShowing(); }, 30 * kSeconds));
+            ASSERT_NO_FATAL_FAILURE(PlayToTheFirstSkippedSave(d, banners, c.atSave, std::string(c.name) + "_turn_banner"));
             ASSERT_TRUE(EndTurnAndWaitForComputer(d)) << "state " << d.State() << " side " << d.CurrentSide();
             d.Frames(2 * kSeconds);
         });
