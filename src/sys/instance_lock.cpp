@@ -18,7 +18,11 @@ InstanceLock::Result InstanceLock::Acquire(const std::string& path) {
     // flock needs no write access: a folder or a read-only file at the path is locked through a read-only
     // descriptor.
     if (fd < 0 && (errno == EISDIR || errno == EACCES || errno == EPERM || errno == EROFS)) {
+        // When the retry fails too, the first failure is the cause: a folder that cannot be written has no
+        // file for the retry to find.
+        const int first = errno;
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) errno = first;
     }
     if (fd < 0) {
         error_ = errno;

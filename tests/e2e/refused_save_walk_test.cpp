@@ -21,6 +21,8 @@
 
 #include "e2e/battle_walks.h"
 #include "e2e/frame_audit.h"
+#include "e2e/profile_walks.h"
+#include "e2e/save_walks.h"
 #include "support/set_aside_names.h"
 #include "engine/core/crc32.h"
 #include "engine/platform/save_blob.h"
@@ -47,17 +49,6 @@ constexpr const char* kTerrain = "Campaigns/Skirmish/CloseQuarters/Terrain.MDL";
 constexpr const char* kMissionTerrain = "Campaigns/standard/Mission01/Terrain.MDL";
 // What the banner says of a level that cannot be played: its map's or mission's title, then why.
 constexpr const char* kNotLoaded = "\nThis map cannot be played: its data is damaged or missing.";
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-int Count(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
 
 std::uint16_t U16(const std::string& bytes, std::size_t at) {
     return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[at]) |
@@ -99,24 +90,6 @@ bool AutosaveInFile() {
     return profile.IsSlotInUse(game::kAutosaveSlot);
 }
 
-// The pause menu's save screen with the slot picked and Overwrite tapped.
-void TapOverwrite(ProgramDriver& d) {
-    ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kTopBar); }, 5 * kSeconds));
-    ASSERT_TRUE(d.Click(ZoneId::kTopBar, game::kHudPause));
-    ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kPause); }, 2 * kSeconds));
-    ASSERT_TRUE(d.Click(ZoneId::kPause, game::kPauseSave));
-    ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kSaveLoad); }, 2 * kSeconds));
-    ASSERT_TRUE(d.Click(ZoneId::kSaveLoad, SaveLoadZone::kFirstSlotId + kSlot));
-    ASSERT_TRUE(d.Click(ZoneId::kSaveLoad, SaveLoadZone::kOverwriteId));
-}
-
-// Main menu, Load Game.
-void OpenLoadGame(ProgramDriver& d) {
-    ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kMainMenu); }, 10 * kSeconds)) << "state " << d.State();
-    ASSERT_TRUE(d.Click(ZoneId::kMainMenu, game::kMainLoad));
-    ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kSaveLoad); }, 2 * kSeconds));
-}
-
 TEST(RefusedSaveWalk, ADamagedGroundKeepsItsSavesAndStartsNoBattleOnIt) {
     ProgramDriver driver;
     const fs::path damaged = driver.Folder().Path() / "damaged";
@@ -126,7 +99,7 @@ TEST(RefusedSaveWalk, ADamagedGroundKeepsItsSavesAndStartsNoBattleOnIt) {
     // wrote the autosave.
     int code = driver.Run([&](ProgramDriver& d) {
         ASSERT_TRUE(StartSkirmish(d)) << "state " << d.State();
-        TapOverwrite(d);
+        TapOverwrite(d, kSlot);
         ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kPause); }, 2 * kSeconds)) << "the save did not close";
         ASSERT_TRUE(d.Click(ZoneId::kPause, game::kPauseResume));
         ASSERT_TRUE(d.WaitFor([&d] { return d.IsHumanTurn(); }, 10 * kSeconds));
@@ -267,34 +240,6 @@ constexpr const char* kStartedAfresh =
     "name ending in .bad.";
 
 // A profile file of version 5, with a record of its own.
-// The banner's showings, counted by their first frame, beside the audit's checks.
-void CountBannerShowings(ProgramDriver& driver, FrameAudit& audit, int& banners) {
-    auto showing = std::make_shared<bool>(false);
-    audit.AlsoAfterFrame([&driver, &banners, showing] {
-        const bool now = driver.IsBannerShowing();
-        if (now && !*showing) ++banners;
-        *showing = now;
-    });
-}
-
-// A profile cut short: its bytes.
-std::string WriteDamagedProfile(const fs::path& file) {
-    fs::create_directories(file.parent_path());
-    const std::string damaged(120, '\x5A');
-    std::ofstream out(file, std::ios::binary);
-    out << damaged;
-    return damaged;
-}
-
-// The program said the line once on stderr, and the frames found nothing but it.
-void ExpectSaidOnceAndNothingElse(ProgramDriver& driver, FrameAudit& audit, const std::string& line) {
-    const std::string said = driver.Stderr();
-    EXPECT_EQ(Count(said, line), 1) << said;
-    for (const std::string& finding : audit.Findings()) {
-        if (finding.find(line) == std::string::npos) ADD_FAILURE() << finding;
-    }
-}
-
 void WriteLaterProfile(ProgramDriver& d) {
     engine::SaveStore store;
     ASSERT_TRUE(store.InitUserFolder());
@@ -322,20 +267,11 @@ TEST(RefusedSaveWalk, AProfileOfALaterVersionSaysAtTheFirstSkippedSaveThatNothin
         ASSERT_TRUE(d.WaitForState(game::kGameMainMenu, 60 * kSeconds)) << "state " << d.State();
         ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kMainMenu); }, 10 * kSeconds));
         EXPECT_EQ(d.BannerText(), kStartedLater);
-        ASSERT_TRUE(d.WaitFor([&d] { return !d.IsBannerShowing(); }, 12 * kSeconds));
-        ASSERT_TRUE(OpenSkirmishSetup(d)) << "state " << d.State();
-        EXPECT_EQ(banners, 1) << "said again before anything was to be saved";
-        ASSERT_TRUE(d.Click(ZoneId::kSkirmishSetup, game::kSkirmishSetupStyle.playId));
         // The side's turn starts with the autosave, the first save skipped: the banner says it, below the caption.
-        ASSERT_TRUE(d.WaitFor([&d] { return d.IsBannerShowing(); }, 30 * kSeconds)) << "state " << d.State();
-        EXPECT_EQ(d.State(), game::kGameSideTurn);
-        EXPECT_EQ(d.BannerText(), kSkippedLater);
-        d.Frames(5);  // the banner's text shows once it has opened
-        d.DumpPng(Png("later_profile_banner"));
-        ASSERT_TRUE(d.WaitFor([&d] { return d.IsHumanTurn() && !d.IsBannerShowing(); }, 30 * kSeconds));
+        ASSERT_NO_FATAL_FAILURE(PlayToTheFirstSkippedSave(d, banners, kSkippedLater, "later_profile_banner"));
 
         // The save screen's save: its notice, not the banner.
-        TapOverwrite(d);
+        TapOverwrite(d, kSlot);
         d.Frames(kSeconds);
         const auto* zone = game::FindZone<SaveLoadZone>(&d.Zones(), ZoneId::kSaveLoad);
         ASSERT_NE(zone, nullptr);
@@ -376,16 +312,7 @@ TEST(RefusedSaveWalk, ADamagedProfileThatCannotBeSetAsideSaysAtTheStartAndAtTheF
         EXPECT_EQ(d.BannerText(), kStartedDamaged);
         d.Frames(5);  // the banner's text shows once it has opened
         d.DumpPng(Png("damaged_profile_start"));
-        ASSERT_TRUE(d.WaitFor([&d] { return !d.IsBannerShowing(); }, 12 * kSeconds));
-        ASSERT_TRUE(OpenSkirmishSetup(d)) << "state " << d.State();
-        EXPECT_EQ(banners, 1);
-        ASSERT_TRUE(d.Click(ZoneId::kSkirmishSetup, game::kSkirmishSetupStyle.playId));
-        ASSERT_TRUE(d.WaitFor([&d] { return d.IsBannerShowing(); }, 30 * kSeconds)) << "state " << d.State();
-        EXPECT_EQ(d.State(), game::kGameSideTurn);
-        EXPECT_EQ(d.BannerText(), kSkippedDamaged);
-        d.Frames(5);
-        d.DumpPng(Png("damaged_profile_turn_banner"));
-        ASSERT_TRUE(d.WaitFor([&d] { return d.IsHumanTurn() && !d.IsBannerShowing(); }, 30 * kSeconds));
+        ASSERT_NO_FATAL_FAILURE(PlayToTheFirstSkippedSave(d, banners, kSkippedDamaged, "damaged_profile_turn_banner"));
         // The next day's autosave is skipped too, without another word.
         ASSERT_TRUE(EndTurnAndWaitForComputer(d)) << "state " << d.State() << " side " << d.CurrentSide();
         d.Frames(2 * kSeconds);

@@ -18,6 +18,7 @@
 #include "e2e/battle_walks.h"
 #include "e2e/frame_audit.h"
 #include "e2e/picture_check.h"
+#include "e2e/profile_walks.h"
 #include "e2e/save_walks.h"
 #include "game/core/game.h"
 #include "game/level/help_icons.h"
@@ -216,16 +217,6 @@ TEST(SaveWalk, ASkirmishSlotLoadsAfterARestartAsSaved) {
     });
     EXPECT_EQ(code, 0);
     audit.ExpectClean();
-}
-
-// A folder where the profile's temporary file goes: every write of the profile fails, as on a full disk.
-void BlockProfileWrites(ProgramDriver& d, bool blocked) {
-    const std::filesystem::path temp = d.Folder().File("data/Tinmarch/savedata.sav.tmp");
-    if (blocked) {
-        std::filesystem::create_directories(temp / "inside");
-    } else {
-        std::filesystem::remove_all(temp);
-    }
 }
 
 // The brightest channel of a 0xRRGGBB pixel.

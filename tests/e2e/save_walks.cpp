@@ -20,11 +20,11 @@ void TapOverwrite(ProgramDriver& d, int slot, const std::string& walk) {
     ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kTopBar); }, 5 * kSeconds));
     ASSERT_TRUE(d.Click(ZoneId::kTopBar, game::kHudPause));
     ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kPause); }, 2 * kSeconds));
-    d.DumpPng(Png(walk + "_pause"));
+    if (!walk.empty()) d.DumpPng(Png(walk + "_pause"));
     ASSERT_TRUE(d.Click(ZoneId::kPause, game::kPauseSave));
     ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kSaveLoad); }, 2 * kSeconds));
     ASSERT_TRUE(d.Click(ZoneId::kSaveLoad, SaveLoadZone::kFirstSlotId + slot));
-    d.DumpPng(Png(walk + "_save"));
+    if (!walk.empty()) d.DumpPng(Png(walk + "_save"));
     ASSERT_TRUE(d.Click(ZoneId::kSaveLoad, SaveLoadZone::kOverwriteId));
 }
 
@@ -60,10 +60,14 @@ void SurrenderToTheMainMenu(ProgramDriver& d) {
     ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kMainMenu); }, 10 * kSeconds)) << "state " << d.State();
 }
 
-void LoadFromTheMainMenu(ProgramDriver& d, int slot, const std::string& picture) {
+void OpenLoadGame(ProgramDriver& d) {
     ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kMainMenu); }, 10 * kSeconds)) << "state " << d.State();
     ASSERT_TRUE(d.Click(ZoneId::kMainMenu, game::kMainLoad));
     ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kSaveLoad); }, 2 * kSeconds));
+}
+
+void LoadFromTheMainMenu(ProgramDriver& d, int slot, const std::string& picture) {
+    ASSERT_NO_FATAL_FAILURE(OpenLoadGame(d));
     if (!picture.empty()) d.DumpPng(Png(picture));
     ASSERT_TRUE(d.Click(ZoneId::kSaveLoad, SaveLoadZone::kFirstSlotId + slot));
     ASSERT_TRUE(d.WaitFor([&d] { return d.IsHumanTurn(); }, 30 * kSeconds)) << "state " << d.State();

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "support/temp_folder.h"
@@ -43,6 +46,33 @@ TEST(InstanceLock, MissingFolderIsUnavailable) {
     ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
     EXPECT_EQ(lock.Acquire(loop), InstanceLock::Result::kUnavailable);
     EXPECT_EQ(lock.LastError(), ELOOP);
+    EXPECT_FALSE(lock.IsHeld());
+}
+
+// A folder where no file can be made: the lock is unavailable for that, not for the missing file that the
+// read-only retry then fails to find. Anyone but root meets it in a folder without write permission; root
+// meets it in sysfs, which refuses to make files for anyone.
+TEST(InstanceLock, AFolderThatCannotBeWrittenNamesItsOwnFailure) {
+    testsupport::TempFolder folder;
+    std::string path = "/sys/tinmarch-instance.lock";
+    if (::geteuid() != 0) {
+        const std::string closed = folder.File("closed");
+        std::filesystem::create_directory(closed);
+        ASSERT_EQ(::chmod(closed.c_str(), 0500), 0);
+        path = closed + "/instance.lock";
+    }
+    // What making the file gives here; the lock must name the same.
+    const int made = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int cause = errno;
+    if (made >= 0) {
+        ::close(made);
+        ::unlink(path.c_str());
+        GTEST_SKIP() << path << " can be made here";
+    }
+    ASSERT_TRUE(cause == EACCES || cause == EPERM || cause == EROFS) << std::strerror(cause);
+    InstanceLock lock;
+    EXPECT_EQ(lock.Acquire(path), InstanceLock::Result::kUnavailable);
+    EXPECT_EQ(lock.LastError(), cause) << std::strerror(lock.LastError());
     EXPECT_FALSE(lock.IsHeld());
 }
 

@@ -130,8 +130,9 @@ bool WindowsEngine::TakeInstanceLock() {
     if (result == sys::InstanceLock::Result::kHeldElsewhere) return false;
     if (result == sys::InstanceLock::Result::kUnavailable) {
         // Another copy may be running unseen: this one runs, but never writes the player's files, so that
-        // two copies cannot write one profile from their own memory.
-        if (saveStore_) saveStore_->RefuseWrites();
+        // two copies cannot write one profile from their own memory. The store keeps why, for the game to
+        // tell the player.
+        if (saveStore_) saveStore_->RefuseWrites(path.empty() ? WriteRefusal::kNoUserFolder : WriteRefusal::kNotLocked);
         if (path.empty()) {
             const std::string folder = saveStore_ ? saveStore_->Folder() : std::string();
             std::fprintf(stderr,

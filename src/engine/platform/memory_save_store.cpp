@@ -28,7 +28,7 @@ bool MemorySaveStore::SaveNamed(const char* name, const void* data, std::uint32_
 }
 
 bool MemorySaveStore::SetAsideNamed(const char* name) {
-    if (!IsUsableName(name) || failSetAside_) return false;
+    if (!IsUsableName(name) || failSetAside_ || WritesRefused()) return false;
     auto it = files_.find(NamedFileName(name));
     if (it == files_.end()) return false;
     // The first free copy name, as on disk: an earlier copy is never replaced.
@@ -44,7 +44,7 @@ bool MemorySaveStore::SetAsideNamed(const char* name) {
 }
 
 bool MemorySaveStore::KeepNamedVersion(const char* name, std::uint32_t version) {
-    if (!IsUsableName(name) || failWrites_) return false;
+    if (!IsUsableName(name) || failWrites_ || WritesRefused()) return false;
     const std::vector<std::uint8_t>* bytes = Find(NamedFileName(name));
     if (bytes == nullptr) return false;
     files_[VersionFileName(name, version)] = *bytes;
@@ -72,7 +72,7 @@ std::unique_ptr<std::uint8_t[]> MemorySaveStore::Load(const std::string& fileNam
 }
 
 bool MemorySaveStore::Save(const std::string& fileName, const void* data, std::uint32_t size) {
-    if (failWrites_ || data == nullptr || size == 0 || size > kMaxSize) return false;
+    if (failWrites_ || WritesRefused() || data == nullptr || size == 0 || size > kMaxSize) return false;
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     files_[fileName].assign(bytes, bytes + size);
     return true;

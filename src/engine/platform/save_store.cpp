@@ -37,11 +37,11 @@ std::unique_ptr<std::uint8_t[]> SaveStore::LoadNamed(const char* name, std::uint
 }
 
 bool SaveStore::SaveNamed(const char* name, const void* data, std::uint32_t size) {
-    return !writesRefused_ && SaveFile(NamedPath(name), data, size);
+    return !WritesRefused() && SaveFile(NamedPath(name), data, size);
 }
 
 bool SaveStore::SetAsideNamed(const char* name) {
-    if (writesRefused_ || NamedPath(name).empty()) return false;
+    if (WritesRefused() || NamedPath(name).empty()) return false;
     // The file a load finds, whatever the case of its name.
     const std::string path = ResolveLooseFilePath(NamedPath(name));
     const std::string aside = SetAsidePath(path);
@@ -53,7 +53,7 @@ bool SaveStore::SetAsideNamed(const char* name) {
 
 bool SaveStore::KeepNamedVersion(const char* name, std::uint32_t version) {
     const std::string path = NamedPath(name);
-    if (writesRefused_ || path.empty()) return false;
+    if (WritesRefused() || path.empty()) return false;
     std::uint32_t size = 0;
     FileLoad outcome = FileLoad::kMissing;
     const std::unique_ptr<std::uint8_t[]> bytes = LoadFile(path, size, outcome);

@@ -14,6 +14,15 @@
 
 namespace engine {
 
+// Why a store refuses every write for the run.
+enum class WriteRefusal {
+    kNone,
+    // There is no user folder: none could be found or made.
+    kNoUserFolder,
+    // The lock that keeps a second copy of the program from writing the same files could not be taken.
+    kNotLocked,
+};
+
 class SaveStoreBase {
 public:
     SaveStoreBase() = default;
@@ -40,6 +49,13 @@ public:
     // version is kept before the first write over it. True when the copy was made.
     virtual bool KeepNamedVersion(const char* name, std::uint32_t version) = 0;
 
+    // From now on nothing is written, renamed or copied: saves, set-asides and kept versions all fail and
+    // leave the files as they are. Loads still work. For a copy of the program that has no user folder, or
+    // cannot make sure it is the only one running, so that two copies never write one profile.
+    void RefuseWrites(WriteRefusal why) { refusal_ = why; }
+    bool WritesRefused() const { return refusal_ != WriteRefusal::kNone; }
+    WriteRefusal GetWriteRefusal() const { return refusal_; }
+
     const WideString& UserName() const { return userName_; }
     // The file name (without the folder) that the last successful SetAsideNamed gave its copy; empty before.
     const std::string& LastSetAsideFileName() const { return lastSetAside_; }
@@ -54,6 +70,9 @@ public:
 protected:
     WideString userName_;
     std::string lastSetAside_;
+
+private:
+    WriteRefusal refusal_ = WriteRefusal::kNone;
 };
 
 // The save files in the user folder, each written whole through a temporary file that replaces the old one
@@ -69,11 +88,6 @@ public:
 
     // The folder; empty before InitUserFolder found one.
     const std::string& Folder() const { return folder_; }
-    // From now on nothing is written, renamed or copied in the folder: saves, set-asides and kept versions
-    // all fail and leave the files as they are. For a copy of the program that cannot make sure it is the
-    // only one running, so that two copies never write one profile. Loads still work.
-    void RefuseWrites() { writesRefused_ = true; }
-    bool WritesRefused() const { return writesRefused_; }
     // "<folder>/<name>.sav"; empty without a folder or with an unusable name.
     std::string NamedPath(const char* name) const;
 
@@ -84,7 +98,6 @@ public:
 
 private:
     std::string folder_;
-    bool writesRefused_ = false;
 };
 
 }  // namespace engine

@@ -82,10 +82,11 @@ CoreServices::CoreServices(engine::Engine& engine, StringTable& strings)
         sound_.SetEffectsVolume(effects);
         sound_.SetMusicVolume(music);
     });
-    // What the player should learn of the profile file is said on the message banner: a start on the defaults,
-    // and a write that fails or is skipped, once until a write succeeds again.
+    // What the player should learn of the profile file is said on the message banner: a start on the defaults
+    // or without saving, and a write that fails or is skipped, once until a write succeeds again. Notices said
+    // together (at the start) show one after the other.
     profile_.SetNoticeListener([this](ProfileNotice notice) {
-        if (game_ != nullptr) game_->ShowBanner(game_->GetText(ProfileNoticeKey(notice)), ProfileNoticeSeconds(notice));
+        if (game_ != nullptr) game_->ShowNotice(game_->GetText(ProfileNoticeKey(notice)), ProfileNoticeSeconds(notice));
     });
     sound_.SetProfile(&profile_);
     achievements_.SetProfile(&profile_);

@@ -18,6 +18,7 @@
 #include "game/core/game_resources.h"
 #include "game/core/game_view.h"
 #include "game/core/level_help_icon_port.h"
+#include "game/core/notice_queue.h"
 #include "game/core/player_ports.h"
 #include "game/core/pointer_state.h"
 #include "game/level/level_services.h"
@@ -213,13 +214,13 @@ public:
     int GetUnitIdCounter() const { return nextUnitId_.load(); }
 
     // --- Resuming a saved game (game_resume.cpp) -------------------------------------------------------------
-    enum class ResumeResult { kResumed, kNoCampaign, kRefused };
+    using ResumeResult = game::ResumeResult;
     // Drops the battle in progress, goes to the menu state without its entry actions, stops the music and
     // renders one frame.
     void DropBattleForResume();
     // Selects the slot's campaign and mission or map, loads the level and restores the battle, then enters
-    // the side's turn. kNoCampaign when the campaign does not load; kRefused when the mission index, the
-    // level or the battle does not fit (no battle is left then).
+    // the side's turn. kNoCampaign when the campaign does not load; kNoMission, kLevelNotLoaded or kMisfit
+    // when the mission index, the level or the battle does not fit (no battle is left then).
     ResumeResult ResumeSavedBattle(const GameSlot& slot);
 
     // --- BattleContext --------------------------------------------------------------------------------------
@@ -282,6 +283,8 @@ public:
     int AddProfileKill() override;
     int AddProfileSniperKill() override;
     void ShowBanner(const engine::WideString& text, float seconds) override;
+    // A notice of the game's own on the banner: it waits for the notice before it to end (NoticeQueue).
+    void ShowNotice(const engine::WideString& text, float seconds) { notices_.Show(text, seconds); }
     bool IsBannerShowing() const override;
     void AddHelpIcon(HexCoord hex, const std::string& textKey, float seconds) override;
     CampaignStartCash GetCampaignStartCash() const override;
@@ -387,6 +390,7 @@ private:
     LevelHelpIconPort levelHelpIcons_{level_};
     NoMoveChoice noMoveChoice_;
     UnitOrderFactory unitOrders_;
+    NoticeQueue notices_{parts_.screens};
 };
 
 }  // namespace game

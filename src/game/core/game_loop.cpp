@@ -220,7 +220,7 @@ void Game::ShowLevelNotLoaded(const std::string& title) {
     engine::WideString text(title.c_str());
     if (!text.IsEmpty()) text.AppendNarrow("\n");
     text.Append(GetText("LEVEL_NOT_LOADED"));
-    ShowBanner(text, kLevelFailureSeconds);
+    ShowNotice(text, kLevelFailureSeconds);
 }
 
 void Game::UpdateFixed() {
@@ -299,6 +299,7 @@ bool Game::CheckSkirmishLoss() {
 }
 
 int Game::Render(bool menuOnly, bool forcePicture) {
+    notices_.ShowWaiting();
     GameView& view = *parts_.view;
     const bool quality = (GetOptionBits() & kOptionQuality) != 0;
     if (menuOnly) {

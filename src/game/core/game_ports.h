@@ -26,6 +26,11 @@ inline constexpr int kAutosaveSlot = 3;
 // How long the message banner says that the profile or the settings could not be written.
 inline constexpr float kWriteFailureSeconds = 5.0f;
 
+// What came of resuming a saved game: resumed, or why not. A slot with a value out of range is refused before
+// anything is loaded; a campaign that does not load may load another time; the others are of the slot's
+// mission, level or battle.
+enum class ResumeResult { kResumed, kOutOfRange, kNoCampaign, kNoMission, kLevelNotLoaded, kMisfit };
+
 class Profile {
 public:
     virtual ~Profile() = default;
@@ -49,6 +54,8 @@ public:
     virtual void SaveGameToSlot(int slot) = 0;
     // Resumes the saved game (entering state 7 itself); false when it cannot.
     virtual bool LoadGameFromSlot(int slot) = 0;
+    // What came of the last LoadGameFromSlot (kResumed before any).
+    virtual ResumeResult GetLastResumeResult() const = 0;
     // The skirmish-win counter after one more win.
     virtual int AddSkirmishWin() = 0;
     // Start cash of the two sides, then their per-turn bonuses.

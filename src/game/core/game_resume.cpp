@@ -34,7 +34,7 @@ Game::ResumeResult Game::ResumeSavedBattle(const GameSlot& slot) {
                          "tinmarch: the saved game is of mission %d, which the campaign \"%s\" does not hold; it "
                          "is kept as it is but cannot be resumed\n",
                          slot.missionIndex + 1, name.c_str());
-            return ResumeResult::kRefused;
+            return ResumeResult::kNoMission;
         }
         campaign_->SelectMission(slot.missionIndex);
         folder = campaign_->GetSelectedMissionFolder();
@@ -54,7 +54,7 @@ Game::ResumeResult Game::ResumeSavedBattle(const GameSlot& slot) {
         DropBattle();
         // The slot's own title names the map even when the map is gone from the data.
         if (!loaded) ShowLevelNotLoaded(slot.title.empty() ? LevelTitle(folder) : slot.title);
-        return ResumeResult::kRefused;
+        return loaded ? ResumeResult::kMisfit : ResumeResult::kLevelNotLoaded;
     }
     // The restored ids may lie above the saved counter; it is never lowered.
     RaiseUnitIdCounter(slot.nextUnitId);

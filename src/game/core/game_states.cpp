@@ -17,6 +17,27 @@ namespace {
 constexpr int kMenuMusic = 1;
 constexpr int kWinMusic = 2;
 constexpr int kLoseMusic = 3;
+// How long the main menu says that the last battle could not be resumed.
+constexpr float kResumeRefusedSeconds = 8.0f;
+
+// The text key of why the autosave did not resume; null for a level that does not load, which says itself
+// which map cannot be played.
+const char* ResumeRefusedKey(ResumeResult result) {
+    switch (result) {
+        case ResumeResult::kOutOfRange:
+            return "RESUME_REFUSED_RANGE";
+        case ResumeResult::kNoCampaign:
+            return "RESUME_REFUSED_CAMPAIGN";
+        case ResumeResult::kNoMission:
+            return "RESUME_REFUSED_MISSION";
+        case ResumeResult::kMisfit:
+            return "RESUME_REFUSED_MISFIT";
+        case ResumeResult::kResumed:
+        case ResumeResult::kLevelNotLoaded:
+            break;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -168,7 +189,13 @@ void Game::EnterProfileLoading() {
     if (profile.IsSlotInUse(kAutosaveSlot)) {
         parts_.platform->ResetClock();
         parts_.platform->ShowSystemPointer();
-        if (!profile.LoadGameFromSlot(kAutosaveSlot)) SetState(kGameMainMenu);
+        if (!profile.LoadGameFromSlot(kAutosaveSlot)) {
+            SetState(kGameMainMenu);
+            // The main menu says why the player is not back in the battle.
+            if (const char* key = ResumeRefusedKey(profile.GetLastResumeResult())) {
+                ShowNotice(GetText(key), kResumeRefusedSeconds);
+            }
+        }
     } else {
         SetState(kGameMainMenu);
     }

@@ -81,6 +81,14 @@ const char* ProfileNoticeKey(ProfileNotice notice) {
             return "PROFILE_STARTED_DAMAGED_KEPT";
         case ProfileNotice::kStartedLaterVersion:
             return "PROFILE_STARTED_LATER_KEPT";
+        case ProfileNotice::kStartedNoFolder:
+            return "PROFILE_STARTED_NO_FOLDER";
+        case ProfileNotice::kStartedNotLocked:
+            return "PROFILE_STARTED_NOT_LOCKED";
+        case ProfileNotice::kNoFolder:
+            return "SAVE_PROFILE_NO_FOLDER";
+        case ProfileNotice::kNotLocked:
+            return "SAVE_PROFILE_NOT_LOCKED";
     }
     return "SAVE_PROFILE_FAILED";
 }
@@ -142,6 +150,12 @@ void PlayerProfile::ResetDefaults() {
 }
 
 void PlayerProfile::StartLoad() {
+    // A store that refuses every write is told first: it is why nothing is saved, whatever the file holds.
+    if (store_.WritesRefused() && !refusalSaid_) {
+        refusalSaid_ = true;
+        Tell(store_.GetWriteRefusal() == engine::WriteRefusal::kNoUserFolder ? ProfileNotice::kStartedNoFolder
+                                                                              : ProfileNotice::kStartedNotLocked);
+    }
     blob_.Setup(kProfileRecordSize, kProfileVersion);
     state_ = kProfileLoading;
     // The slots of the record loaded now are tried afresh: a map that came back resumes.
@@ -262,6 +276,17 @@ int PlayerProfile::Poll() {
 
 bool PlayerProfile::Save() {
     if (!dirty_) return true;
+    if (store_.WritesRefused()) {
+        // The defaults of a first start are not written either; the start said that nothing is saved, and the
+        // load has settled. The first save skipped after the start says it again, once, with why.
+        if (state_ == kProfileNoFile) {
+            state_ = kProfileIdle;
+        } else {
+            TellFailedWrite(store_.GetWriteRefusal() == engine::WriteRefusal::kNoUserFolder ? ProfileNotice::kNoFolder
+                                                                                            : ProfileNotice::kNotLocked);
+        }
+        return false;
+    }
     // A damaged profile that could not be moved aside is never written over, nor is the profile of a later
     // version: what the player does now is kept in memory only. The start said so; the first save skipped says
     // it again, once, with why: no write can succeed in this run to clear the flag.
@@ -483,6 +508,7 @@ bool PlayerProfile::LoadGameFromSlot(int n) {
                      "tinmarch: the saved game in slot %d holds a value out of range; it is kept as it is but "
                      "cannot be resumed\n",
                      n);
+        lastResume_ = ResumeResult::kOutOfRange;
         return RefuseSlot(n);
     }
     // The choices the slot brings along, put back when it does not resume.
@@ -495,14 +521,15 @@ bool PlayerProfile::LoadGameFromSlot(int n) {
         SetDefaultMapName(slot.folder);
     }
     SetDifficulty(slot.difficulty);
-    const Game::ResumeResult result = game_->ResumeSavedBattle(slot);
-    if (result == Game::ResumeResult::kResumed) return true;
+    const ResumeResult result = game_->ResumeSavedBattle(slot);
+    lastResume_ = result;
+    if (result == ResumeResult::kResumed) return true;
     SetMatchOptions(options);
     SetDefaultMapName(map);
     SetDifficulty(difficulty);
     // A campaign that does not load now may load another time; a level that does not take the slot is said
     // by the game and refused.
-    return result == Game::ResumeResult::kNoCampaign ? false : RefuseSlot(n);
+    return result == ResumeResult::kNoCampaign ? false : RefuseSlot(n);
 }
 
 }  // namespace game

@@ -57,6 +57,15 @@ enum class ProfileNotice {
     kStartedDamagedKept,
     // At the start: the file is of a later version; the game runs on the defaults without saving.
     kStartedLaterVersion,
+    // At the start: there is no user folder, so the game runs on the defaults and nothing is saved in this run.
+    kStartedNoFolder,
+    // At the start: the lock against a second copy of the program could not be taken, so nothing is saved in
+    // this run.
+    kStartedNotLocked,
+    // A save skipped: there is no user folder.
+    kNoFolder,
+    // A save skipped: the lock against a second copy could not be taken.
+    kNotLocked,
 };
 
 // How long the banner shows a notice that tells the whole run (the start on the defaults, a file kept from
@@ -88,8 +97,9 @@ public:
     // The map picker's title of a map folder, for the title of a saved skirmish or pass-and-play game; by
     // default the folder's last component.
     void SetMapTitleLookup(std::function<std::string(const std::string&)> lookup) { mapTitle_ = std::move(lookup); }
-    // Told what the player should learn on screen: a start on the defaults (once, as the load settles) and a
-    // save that fails or is skipped (once: not again until a write has succeeded in between).
+    // Told what the player should learn on screen: a start on the defaults (once, as the load settles), a
+    // store that refuses every write (once, as the load starts) and a save that fails or is skipped (once: not
+    // again until a write has succeeded in between).
     void SetNoticeListener(std::function<void(ProfileNotice)> listener) { notice_ = std::move(listener); }
 
     // --- Lifecycle -----------------------------------------------------------------------------------------
@@ -97,9 +107,9 @@ public:
     void StartLoad() override;
     int Poll() override;
     // Writes the record when it has unsaved changes. True when the file holds the record: nothing was waiting
-    // or the write succeeded. A file that is kept from writes (damaged and immovable, or of a later version)
-    // gives false whenever something waits; the first save it skips is told to the notice listener with why,
-    // once in the run.
+    // or the write succeeded. A store that refuses every write, or a file that is kept from writes (damaged
+    // and immovable, or of a later version), gives false whenever something waits; the first save it skips
+    // is told to the notice listener with why, once in the run.
     bool Save() override;
     // True when the file is of a later version of the game: it is left untouched, the game runs on the
     // defaults in memory and no save writes over it.
@@ -176,6 +186,7 @@ public:
     // A slot that cannot be resumed (a field out of range, or a level that does not take it) is refused in
     // memory only: its record stays as it is, in memory and on disk, and it is not tried again in this run.
     bool LoadGameFromSlot(int slot) override;
+    ResumeResult GetLastResumeResult() const override { return lastResume_; }
     bool IsSlotRefused(int slot) const;
 
     // --- The rest of the game's interface ----------------------------------------------------------------------
@@ -211,10 +222,13 @@ private:
     std::function<void(ProfileNotice)> notice_;
     // A failed or skipped write was told to the listener (or by the caller); cleared by a write that succeeds.
     bool writeFailureSaid_ = false;
+    // The store's refusal of every write was told at the start.
+    bool refusalSaid_ = false;
     // The version of a later profile file left untouched; 0 when none.
     std::uint32_t laterVersion_ = 0;
     // Slots whose load was refused in this run.
     std::array<bool, kProfileSlots> refused_{};
+    ResumeResult lastResume_ = ResumeResult::kResumed;
     // The record while the blob has no buffer (memory ran out).
     std::vector<std::uint8_t> fallback_;
     int state_ = kProfileCreated;

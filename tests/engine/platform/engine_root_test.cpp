@@ -188,7 +188,7 @@ TEST_F(EngineRoot, UnusableUserFolderStartsWithoutTheCheckAndSavesNothing) {
     ASSERT_NE(made, nullptr);
     EXPECT_FALSE(static_cast<WindowsEngine*>(made)->HoldsInstanceLock());
     EXPECT_EQ(LinesWith(said, folder.File("Tinmarch")).size(), 1u) << said;
-    EXPECT_TRUE(made->GetSaveStore()->WritesRefused());
+    EXPECT_EQ(made->GetSaveStore()->GetWriteRefusal(), engine::WriteRefusal::kNoUserFolder) << "for the game to say why";
 }
 
 // A lock file that cannot be opened at all (a link that leads back to itself, for root too): the program
@@ -203,6 +203,7 @@ TEST_F(EngineRoot, LockThatCannotBeTakenRunsWithoutWritingTheProfile) {
     ASSERT_NE(made, nullptr);
     EXPECT_FALSE(static_cast<WindowsEngine*>(made)->HoldsInstanceLock());
     EXPECT_EQ(LinesWith(said, LockPath()).size(), 1u) << said;
+    EXPECT_EQ(made->GetSaveStore()->GetWriteRefusal(), engine::WriteRefusal::kNotLocked) << "for the game to say why";
     EXPECT_FALSE(ProfileSaveWentThrough(*made));
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "Tinmarch" / "savedata.sav"));
 }

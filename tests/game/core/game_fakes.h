@@ -208,6 +208,7 @@ public:
         if (onResume) return onResume();
         return false;
     }
+    ResumeResult GetLastResumeResult() const override { return lastResume; }
     int AddSkirmishWin() override { return ++skirmishWins; }
     std::array<int, 4> GetMatchOptions() const override { return matchOptions; }
     int GetDifficulty() const override { return 0; }
@@ -224,6 +225,7 @@ public:
     std::uint32_t options = 0;
     bool autosave = false;
     std::function<bool()> onResume;
+    ResumeResult lastResume = ResumeResult::kResumed;
     int skirmishWins = 0;
     std::array<int, 4> matchOptions = {1000, 1000, 0, 0};
 

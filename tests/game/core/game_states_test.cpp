@@ -77,6 +77,29 @@ TEST_F(StatesTest, ResumeOfTheAutosaveOrTheMenuWhenItFails) {
     EXPECT_EQ(game->GetState(), kGameMainMenu);
 }
 
+// The main menu an autosave that did not resume lands on says why; a level that does not load says it itself
+// (which map cannot be played), so nothing more is said for it here.
+TEST_F(StatesTest, AnAutosaveThatDoesNotResumeSaysWhyOnTheMainMenu) {
+    const std::pair<ResumeResult, const char*> cases[] = {
+        {ResumeResult::kOutOfRange, "RESUME_REFUSED_RANGE"},
+        {ResumeResult::kNoCampaign, "RESUME_REFUSED_CAMPAIGN"},
+        {ResumeResult::kNoMission, "RESUME_REFUSED_MISSION"},
+        {ResumeResult::kMisfit, "RESUME_REFUSED_MISFIT"},
+        {ResumeResult::kLevelNotLoaded, ""},
+    };
+    profile.autosave = true;
+    for (const auto& [result, key] : cases) {
+        SCOPED_TRACE(key);
+        Clear();
+        screens.bannerText.clear();
+        profile.lastResume = result;
+        game->SetState(kGameProfileLoading);
+        EXPECT_EQ(game->GetState(), kGameMainMenu);
+        EXPECT_EQ(screens.bannerText, key);
+        EXPECT_EQ(Logged("banner shown"), *key != '\0');
+    }
+}
+
 TEST_F(StatesTest, AProfileThatNeverSettlesEndsStartupAfterTheBound) {
     for (int stuck : {5, 3, 2}) {
         profile.pollResults.clear();

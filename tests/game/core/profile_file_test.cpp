@@ -190,6 +190,65 @@ TEST_F(DamagedProfileTest, TheStartAndTheFirstSkippedSaveAreToldWithWhy) {
     }
 }
 
+// A store that refuses every write for the run (no user folder, or no lock against a second copy): the start
+// says that nothing is saved this session and why, before the profile is read, whether there is a profile or
+// not; the defaults of a first start are not written and the load still settles; the first save skipped after
+// the start says it again, once; nothing is written and nothing is said on stderr.
+TEST(ProfileFileTest, AStoreThatRefusesEveryWriteIsToldAtTheStartAndAtTheFirstSkippedSave) {
+    using engine::WriteRefusal;
+    using game::ProfileNotice;
+    struct Case {
+        const char* name;
+        WriteRefusal why;
+        bool withProfile;
+        ProfileNotice atStart;
+        ProfileNotice bySave;
+    };
+    const Case cases[] = {
+        {"no folder, first start", WriteRefusal::kNoUserFolder, false, ProfileNotice::kStartedNoFolder,
+         ProfileNotice::kNoFolder},
+        {"not locked, first start", WriteRefusal::kNotLocked, false, ProfileNotice::kStartedNotLocked,
+         ProfileNotice::kNotLocked},
+        {"not locked, with a profile", WriteRefusal::kNotLocked, true, ProfileNotice::kStartedNotLocked,
+         ProfileNotice::kNotLocked},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempUserFolder folder;
+        engine::SaveStore& store = folder.store;
+        ASSERT_TRUE(folder.ready);
+        const fs::path file = fs::path(store.Folder()) / "savedata.sav";
+        if (c.withProfile) {
+            engine::NamedSaveBlob blob{store};
+            PlayerProfile profile{blob, store};
+            Settle(profile);
+            profile.SetStartCount(7);
+            ASSERT_TRUE(profile.Save());
+        }
+        const std::string before = c.withProfile ? ReadAll(file) : std::string();
+        store.RefuseWrites(c.why);
+        engine::NamedSaveBlob blob{store};
+        PlayerProfile profile{blob, store};
+        std::vector<ProfileNotice> told;
+        profile.SetNoticeListener([&told](ProfileNotice notice) { told.push_back(notice); });
+        ::testing::internal::CaptureStderr();
+        EXPECT_GT(Settle(profile), 0) << "the load never settled";
+        EXPECT_EQ(profile.GetStartCount(), c.withProfile ? 7 : 0) << "the profile is read all the same";
+        EXPECT_EQ(told, std::vector<ProfileNotice>{c.atStart});
+        for (int count = 1; count <= 3; ++count) {
+            profile.SetStartCount(count);
+            EXPECT_FALSE(profile.Save()) << count;
+        }
+        EXPECT_EQ(told, (std::vector<ProfileNotice>{c.atStart, c.bySave}));
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        if (c.withProfile) {
+            EXPECT_EQ(ReadAll(file), before);
+        } else {
+            EXPECT_FALSE(fs::exists(file));
+        }
+    }
+}
+
 TEST(ProfileFileTest, WithoutATempUserFolderTheProfileRunsOnDefaults) {
     testsupport::TempFolder temp;
     const std::string file = temp.File("plain");

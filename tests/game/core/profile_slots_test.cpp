@@ -329,6 +329,7 @@ TEST_F(ProfileSlotsTest, EachDamagedFieldRefusesTheSlotAndLeavesTheBattle) {
         ASSERT_NE(file, nullptr);
         const Bytes written = *file;
         EXPECT_FALSE(real.LoadGameFromSlot(0)) << name;
+        EXPECT_EQ(real.GetLastResumeResult(), ResumeResult::kOutOfRange) << name;
         EXPECT_TRUE(real.IsSlotInUse(0)) << name;
         EXPECT_TRUE(real.IsSlotRefused(0)) << name;
         EXPECT_EQ(SlotBytes(0), stored) << name << ": the refused slot is kept as it is";
@@ -357,6 +358,7 @@ TEST_F(ProfileSlotsTest, ALevelThatNoLongerFitsKeepsTheSlotAndTheChoicesBefore) 
     real.SaveGameToSlot(0);
     GameSlot slot;
     ASSERT_TRUE(real.ReadGameSlot(0, slot));
+    GameSlot misfit = slot;
     slot.folder = "Levels/Missing";
     slot.difficulty = 3;
     slot.matchOptions = {7, 8, 9, 10};
@@ -364,6 +366,7 @@ TEST_F(ProfileSlotsTest, ALevelThatNoLongerFitsKeepsTheSlotAndTheChoicesBefore) 
     const Bytes stored = SlotBytes(0);
     real.SetDifficulty(1);
     EXPECT_FALSE(real.LoadGameFromSlot(0));
+    EXPECT_EQ(real.GetLastResumeResult(), ResumeResult::kLevelNotLoaded);
     EXPECT_TRUE(real.IsSlotInUse(0));
     EXPECT_TRUE(real.IsSlotRefused(0));
     EXPECT_EQ(SlotBytes(0), stored);
@@ -376,6 +379,15 @@ TEST_F(ProfileSlotsTest, ALevelThatNoLongerFitsKeepsTheSlotAndTheChoicesBefore) 
     // A game saved into the slot makes it a slot like any other.
     real.SaveGameToSlot(0);
     EXPECT_FALSE(real.IsSlotRefused(0));
+
+    // The level loads but holds another structure where the slot has its first one: the battle does not fit.
+    ASSERT_NE(misfit.structures[0].inUse, 0);
+    misfit.structures[0].inUse = misfit.structures[0].inUse == 1 ? 2 : 1;
+    real.WriteGameSlot(1, misfit);
+    EXPECT_FALSE(real.LoadGameFromSlot(1));
+    EXPECT_EQ(real.GetLastResumeResult(), ResumeResult::kMisfit);
+    EXPECT_TRUE(real.IsSlotRefused(1));
+    EXPECT_EQ(game->GetLevel(), nullptr);
 }
 
 // A campaign slot: a campaign that does not load keeps the slot; a mission index past the campaign's
@@ -392,12 +404,14 @@ TEST_F(ProfileSlotsTest, CampaignSlotsNeedTheirCampaignAndMission) {
 
     campaignTemplate.loads_ok = false;
     EXPECT_FALSE(real.LoadGameFromSlot(0));
+    EXPECT_EQ(real.GetLastResumeResult(), ResumeResult::kNoCampaign);
     EXPECT_TRUE(real.IsSlotInUse(0)) << "the campaign may load another time";
     ASSERT_NE(lastCampaign, nullptr);
     EXPECT_EQ(lastCampaign->loadedPath, "Campaigns\\Coast");
 
     campaignTemplate.loads_ok = true;  // the fake campaign holds no missions
     EXPECT_FALSE(real.LoadGameFromSlot(0));
+    EXPECT_EQ(real.GetLastResumeResult(), ResumeResult::kNoMission);
     EXPECT_TRUE(real.IsSlotInUse(0)) << "refused, and kept";
     EXPECT_TRUE(real.IsSlotRefused(0));
     EXPECT_EQ(game->GetLevel(), nullptr);

@@ -104,6 +104,7 @@ public:
     void ClearSlot(int) override {}
     void SaveGameToSlot(int) override {}
     bool LoadGameFromSlot(int) override { return false; }
+    game::ResumeResult GetLastResumeResult() const override { return game::ResumeResult::kResumed; }
     int AddSkirmishWin() override { return 0; }
     std::array<int, 4> GetMatchOptions() const override { return {1000, 1000, 0, 0}; }
     int GetDifficulty() const override { return 0; }

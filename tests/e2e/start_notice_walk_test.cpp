@@ -1,0 +1,213 @@
+// What the start of the program tells the player on the banner, through the real program. A run that cannot
+// save anything (no user folder, or a lock file that cannot be taken) says so and why over the main menu, and
+// says it again at the first save it skips; an autosave that cannot be resumed lands on a main menu that says
+// why; notices of one start show one after the other, none in place of another.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+#include "e2e/battle_walks.h"
+#include "e2e/frame_audit.h"
+#include "e2e/profile_walks.h"
+#include "engine/platform/save_blob.h"
+#include "engine/platform/save_store.h"
+#include "game/core/game.h"
+#include "game/core/player_profile.h"
+#include "game/level/game_slot.h"
+#include "game/screens/main_menu_zones.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using game::ZoneId;
+
+// The start, then the first turn's autosave: the main menu shows and the banner says the start's notice.
+void ExpectOnTheMainMenu(ProgramDriver& d, const std::string& notice) {
+    ASSERT_TRUE(d.WaitForState(game::kGameMainMenu, 60 * kSeconds)) << "state " << d.State();
+    ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kMainMenu); }, 10 * kSeconds));
+    EXPECT_EQ(d.BannerText(), notice);
+    d.Frames(5);  // the banner's text shows once it has opened
+}
+
+// A run that cannot save: over the main menu the start says that nothing is saved this session and why; the
+// first turn's autosave, the first save skipped, says it again below the turn caption; the next day's says
+// nothing more. Nothing is written, and stderr names the cause once. (Without a user folder there are no
+// pictures: screen dumps go there.)
+TEST(StartNoticeWalk, ARunThatCannotSaveSaysSoAndWhyAtTheStartAndAtTheFirstSkippedSave) {
+    struct Case {
+        const char* name;
+        // Makes the user folder unusable in the driver's folder.
+        std::function<void(ProgramDriver&)> spoil;
+        const char* atStart;
+        const char* atSave;
+        // What stderr says of it, once.
+        const char* said;
+    };
+    const Case cases[] = {
+        {"not_locked",
+         [](ProgramDriver& d) {
+             // A link that leads back to itself cannot be opened, by root too.
+             const std::string lock = d.Folder().File("data/Tinmarch/instance.lock");
+             fs::create_directories(fs::path(lock).parent_path());
+             ASSERT_EQ(::symlink(lock.c_str(), lock.c_str()), 0);
+         },
+         "Nothing is saved this session: the game could not take its lock file, which keeps a second copy of the "
+         "game from writing over your profile.",
+         "Your progress is not saved this session: the game could not take its lock file, which keeps a second "
+         "copy of the game from writing over your profile.",
+         "cannot be taken (Too many levels of symbolic links)"},
+        {"no_folder",
+         [](ProgramDriver& d) {
+             // A file where the user folder goes.
+             ASSERT_TRUE(d.Folder().Write("data/Tinmarch", "x", 1));
+         },
+         "The folder for your profile could not be made, so the game starts on the defaults and nothing is saved "
+         "this session.",
+         "Your progress is not saved this session: the folder for your profile could not be made.",
+         "cannot be made; the game runs without saving anything"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramDriver driver;
+        FrameAudit audit(driver);
+        ASSERT_NO_FATAL_FAILURE(c.spoil(driver));
+        int banners = 0;
+        CountBannerShowings(driver, audit, banners);
+        const int code = driver.Run([&](ProgramDriver& d) {
+            ExpectOnTheMainMenu(d, c.atStart);
+            d.DumpPng(Png(std::string(c.name) + "_start"));
+            ASSERT_NO_FATAL_FAILURE(PlayToTheFirstSkippedSave(d, banners, c.atSave, std::string(c.name) + "_turn_banner"));
+            ASSERT_TRUE(EndTurnAndWaitForComputer(d)) << "state " << d.State() << " side " << d.CurrentSide();
+            d.Frames(2 * kSeconds);
+        });
+        ASSERT_EQ(code, 0);
+        EXPECT_EQ(banners, 2);
+        EXPECT_FALSE(fs::exists(driver.Folder().File("data/Tinmarch/savedata.sav")));
+        ExpectSaidOnceAndNothingElse(driver, audit, c.said);
+    }
+}
+
+// The profile of the driver's user folder, read as a start reads it.
+class ProfileFile {
+public:
+    ProfileFile() : ready_(store_.InitUserFolder()) {
+        profile_.StartLoad();
+        for (int poll = 0; poll < game::kMaxProfilePolls && profile_.Poll() != game::kProfileIdle; ++poll) {
+        }
+    }
+    bool Ready() const { return ready_; }
+    game::PlayerProfile& Profile() { return profile_; }
+
+private:
+    engine::SaveStore store_;
+    bool ready_ = false;
+    engine::NamedSaveBlob blob_{store_};
+    game::PlayerProfile profile_{blob_, store_};
+};
+
+// An autosave that cannot be resumed, for each reason but a level that does not load (which names its map, as
+// the refused-save walks show): the start lands on the main menu, which says that the last battle could not be
+// resumed, and why.
+TEST(StartNoticeWalk, AnAutosaveThatCannotBeResumedSaysWhyOnTheMainMenu) {
+    ProgramDriver driver;
+    FrameAudit audit(driver);
+    // A skirmish left on the side's turn, whose start wrote the autosave.
+    int code = driver.Run([&](ProgramDriver& d) { ASSERT_TRUE(StartSkirmish(d)) << "state " << d.State(); });
+    ASSERT_EQ(code, 0);
+    game::GameSlot saved;
+    {
+        ProfileFile file;
+        ASSERT_TRUE(file.Ready());
+        ASSERT_TRUE(file.Profile().ReadGameSlot(game::kAutosaveSlot, saved));
+    }
+    struct Case {
+        const char* name;
+        std::function<void(game::GameSlot&)> spoil;
+        const char* notice;
+        // What stderr says of it, once.
+        const char* said;
+    };
+    const Case cases[] = {
+        {"out_of_range", [](game::GameSlot& s) { s.day = 0; },
+         "Your last battle could not be resumed: its saved game holds a value the game cannot use.",
+         "holds a value out of range"},
+        {"no_mission",
+         [](game::GameSlot& s) {
+             s.gameMode = game::kGameModeCampaign;
+             s.folder = "Campaigns\\Standard";
+             s.missionIndex = 19;
+         },
+         "Your last battle could not be resumed: its mission is no longer in the campaign.",
+         "which the campaign \"Standard\" does not hold"},
+        {"misfit",
+         [](game::GameSlot& s) { s.structures[0].inUse = s.structures[0].inUse == 1 ? 2 : 1; },
+         "Your last battle could not be resumed: its saved game does not fit the map it was played on.",
+         "does not fit the level"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            ProfileFile file;
+            game::GameSlot spoilt = saved;
+            c.spoil(spoilt);
+            file.Profile().WriteGameSlot(game::kAutosaveSlot, spoilt);
+            ASSERT_TRUE(file.Profile().Save());
+        }
+        const std::size_t before = driver.Stderr().size();
+        code = driver.Run([&](ProgramDriver& d) {
+            ExpectOnTheMainMenu(d, c.notice);
+            EXPECT_EQ(d.GetGame().GetLevel(), nullptr);
+            d.DumpPng(Png(std::string("refused_autosave_") + c.name));
+        });
+        ASSERT_EQ(code, 0);
+        EXPECT_EQ(Count(driver.Stderr().substr(before), c.said), 1) << driver.Stderr().substr(before);
+    }
+    for (const std::string& finding : audit.Findings()) {
+        if (finding.find("cannot be resumed") == std::string::npos) ADD_FAILURE() << finding;
+    }
+}
+
+// A damaged profile set aside on a full disk: the start says first that the game starts on a new profile, and
+// then, once that has been read, that the new one could not be saved.
+TEST(StartNoticeWalk, ADamagedProfileSetAsideOnAFullDiskSaysBothOneAfterTheOther) {
+    ProgramDriver driver;
+    FrameAudit audit(driver);
+    const fs::path file = driver.Folder().File("data/Tinmarch/savedata.sav");
+    const std::string damaged = WriteDamagedProfile(file);
+    BlockProfileWrites(driver, true);
+    int banners = 0;
+    CountBannerShowings(driver, audit, banners);
+    const char* const afresh =
+        "Your profile could not be read, so the game starts on a new one. The damaged file is kept beside it, its "
+        "name ending in .bad.";
+    const char* const failed = "Your progress could not be saved. The game goes on and tries again at the next save.";
+    const int code = driver.Run([&](ProgramDriver& d) {
+        ExpectOnTheMainMenu(d, afresh);
+        d.DumpPng(Png("set_aside_on_full_disk_first"));
+        ASSERT_TRUE(d.WaitFor([&d] { return !d.IsBannerShowing(); }, 12 * kSeconds));
+        ASSERT_TRUE(d.WaitFor([&d] { return d.IsBannerShowing(); }, 2));
+        EXPECT_EQ(d.BannerText(), failed);
+        d.Frames(5);
+        d.DumpPng(Png("set_aside_on_full_disk_second"));
+        ASSERT_TRUE(d.WaitFor([&d] { return !d.IsBannerShowing(); }, 12 * kSeconds));
+        d.Frames(kSeconds);
+    });
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(banners, 2);
+    EXPECT_EQ(ReadAll(fs::path(file.string() + ".bad")), damaged);
+    const std::string said = driver.Stderr();
+    EXPECT_EQ(Count(said, "the profile could not be written"), 1) << said;
+    for (const std::string& finding : audit.Findings()) {
+        if (finding.find("it is kept as") == std::string::npos &&
+            finding.find("could not be written") == std::string::npos) {
+            ADD_FAILURE() << finding;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace e2e
