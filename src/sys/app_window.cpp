@@ -81,7 +81,9 @@ bool AppWindow::Create(const AppWindowDesc& desc) {
                                flags);
     // The window manager is told the smallest size too, so that a user's resize stops there; SDL holds its own
     // size requests to it.
-    if (window_ != nullptr && minWidth_ > 0 && minHeight_ > 0) SDL_SetWindowMinimumSize(window_, minWidth_, minHeight_);
+    if (window_ != nullptr && minWidth_ > 0 && minHeight_ > 0) {
+        SDL_SetWindowMinimumSize(window_, minWidth_, minHeight_);
+    }
     if (window_ != nullptr) context_ = SDL_GL_CreateContext(window_);
     if (context_ == nullptr || SDL_GL_MakeCurrent(window_, context_) != 0) {
         error_ = SDL_GetError();
@@ -222,7 +224,7 @@ bool AppWindow::HasInputFocus() const {
 
 void AppWindow::ResizeAndCentre(int width, int height) {
     if (window_ == nullptr || adopted_ || width <= 0 || height <= 0) return;
-    RaiseToMinimum(width, height);
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0) RaiseToMinimum(width, height);
     SDL_SetWindowSize(window_, width, height);
     int display = SDL_GetWindowDisplayIndex(window_);
     if (display < 0) display = 0;

@@ -290,12 +290,15 @@ TEST_F(WindowsEngineTest, AWindowSmallerThanTheRecordsSmallestIsRaisedToIt) {
     record.minHeight = 640;
     WindowsEngine* made = Create(record);
     ASSERT_NE(made, nullptr);
+    const auto backBuffer = [made] {
+        return std::vector<int>({made->GetBackBufferWidth(), made->GetBackBufferHeight()});
+    };
     ExpectWindowAt(made->GetAppWindow(), 32, 64, 960, 640);
-    EXPECT_EQ(std::vector<int>({made->GetBackBufferWidth(), made->GetBackBufferHeight()}), std::vector<int>({960, 640}));
+    EXPECT_EQ(backBuffer(), std::vector<int>({960, 640}));
     made->ToggleFullScreen();
-    EXPECT_EQ(std::vector<int>({made->GetBackBufferWidth(), made->GetBackBufferHeight()}), std::vector<int>({1024, 768}));
+    EXPECT_EQ(backBuffer(), std::vector<int>({1024, 768}));
     made->ToggleFullScreen();
-    EXPECT_EQ(std::vector<int>({made->GetBackBufferWidth(), made->GetBackBufferHeight()}), std::vector<int>({960, 640}));
+    EXPECT_EQ(backBuffer(), std::vector<int>({960, 640}));
     ExpectWindowAt(made->GetAppWindow(), 32, 64, 960, 640);
 }
 
