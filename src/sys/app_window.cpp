@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 
 #include "sys/input_events.h"
@@ -71,8 +72,18 @@ bool AppWindow::Create(const AppWindowDesc& desc) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (!desc.captioned) flags |= SDL_WINDOW_BORDERLESS;
     if (desc.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                               desc.width > 0 ? desc.width : 1, desc.height > 0 ? desc.height : 1, flags);
+    minWidth_ = std::max(desc.minWidth, 0);
+    minHeight_ = std::max(desc.minHeight, 0);
+    int width = desc.width > 0 ? desc.width : 1;
+    int height = desc.height > 0 ? desc.height : 1;
+    RaiseToMinimum(width, height);
+    window_ = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                               flags);
+    // The window manager is told the smallest size too, so that a user's resize stops there; SDL holds its own
+    // size requests to it.
+    if (window_ != nullptr && minWidth_ > 0 && minHeight_ > 0) {
+        SDL_SetWindowMinimumSize(window_, minWidth_, minHeight_);
+    }
     if (window_ != nullptr) context_ = SDL_GL_CreateContext(window_);
     if (context_ == nullptr || SDL_GL_MakeCurrent(window_, context_) != 0) {
         error_ = SDL_GetError();
@@ -120,6 +131,7 @@ void AppWindow::Destroy() {
     if (window_ != nullptr && !adopted_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     adopted_ = false;
+    minWidth_ = minHeight_ = 0;
     closed_ = false;
 }
 
@@ -212,6 +224,7 @@ bool AppWindow::HasInputFocus() const {
 
 void AppWindow::ResizeAndCentre(int width, int height) {
     if (window_ == nullptr || adopted_ || width <= 0 || height <= 0) return;
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0) RaiseToMinimum(width, height);
     SDL_SetWindowSize(window_, width, height);
     int display = SDL_GetWindowDisplayIndex(window_);
     if (display < 0) display = 0;
@@ -262,6 +275,11 @@ void AppWindow::GetClientSize(int& width, int& height) const {
 void AppWindow::GetDrawableSize(int& width, int& height) const {
     width = height = 0;
     if (window_ != nullptr) SDL_GL_GetDrawableSize(window_, &width, &height);
+}
+
+void AppWindow::RaiseToMinimum(int& width, int& height) const {
+    width = std::max(width, minWidth_);
+    height = std::max(height, minHeight_);
 }
 
 std::uint32_t AppWindow::WindowId() const { return window_ != nullptr ? SDL_GetWindowID(window_) : 0; }

@@ -32,6 +32,10 @@ struct AppWindowDesc {
     int height = 640;
     bool fullScreen = false;  // full screen at the desktop's size
     bool captioned = true;    // windowed with a title bar and border; false: borderless
+    // The smallest client size the window takes in windowed mode (0: no limit). A smaller size asked for, by
+    // the program or by the window manager, is raised to it; full screen keeps the desktop's size.
+    int minWidth = 0;
+    int minHeight = 0;
     RgbaImage icon;
 };
 
@@ -72,8 +76,8 @@ public:
     bool IsShown() const;
     bool HasInputFocus() const;
 
-    // Sets the client size, centres the window in the usable area of its display and shows it (unless it was
-    // closed). Nothing happens to an adopted window.
+    // Sets the client size (raised to the window's smallest), centres the window in the usable area of its
+    // display and shows it (unless it was closed). Nothing happens to an adopted window.
     void ResizeAndCentre(int width, int height);
     // Shows the system arrow cursor, or hides the cursor.
     void ShowCursor(bool show);
@@ -90,6 +94,8 @@ public:
     void GetClientSize(int& width, int& height) const;
     void GetDrawableSize(int& width, int& height) const;
     std::uint32_t WindowId() const;
+    // Raises a client size to the smallest this window takes in windowed mode.
+    void RaiseToMinimum(int& width, int& height) const;
 
     // The back buffer, (re)made at this size in the window's context. False when it cannot be made.
     bool SetBackBufferSize(int width, int height);
@@ -108,6 +114,8 @@ private:
     BackBuffer backBuffer_;
     std::string title_;
     RgbaImage icon_;
+    int minWidth_ = 0;
+    int minHeight_ = 0;
     std::string error_;
     bool videoStarted_ = false;
     bool adopted_ = false;

@@ -231,9 +231,10 @@ TEST(DisplaySwitchWalk, ASettingsFileThatCannotBeWrittenIsSaidOnTheBanner) {
     EXPECT_NE(said.find("cannot write"), std::string::npos) << said;
 }
 
-// The size a window manager gives the window: no display mode's.
-constexpr int kWidth = 900;
-constexpr int kHeight = 600;
+// A size a window manager gives the window: no display mode's, and larger than the 960 x 640 the screens
+// are laid out on.
+constexpr int kWidth = 1000;
+constexpr int kHeight = 700;
 
 // The controls of the battle answer where they show on the window: each stands inside the screen, and the
 // driver's clicks land where the picture puts them on the window (the picture is scaled to the window when
@@ -294,21 +295,22 @@ int DropSizeEvents(void* /*unused*/, SDL_Event* event) {
     return size ? 0 : 1;
 }
 
-// The window resized from outside, as a window manager does it, in the middle of a battle (on the program's
-// thread, after a frame). With heard, the program hears of it by the window's size event and its back buffer
-// follows the window; without, the event never reaches it and the back buffer keeps its size, drawn scaled
-// into the window.
-void ResizeInTheBattle(bool heard, const std::string& name) {
+// The window resized from outside to width x height, as a window manager does it, in the middle of a battle
+// (on the program's thread, after a frame). With heard, the program hears of it by the window's size event
+// and its back buffer follows the window; without, the event never reaches it and the back buffer keeps its
+// size, drawn scaled into the window. The window must come to the expected size.
+void ResizeInTheBattle(bool heard, const std::string& name, int width = kWidth, int height = kHeight,
+                       int expectedWidth = kWidth, int expectedHeight = kHeight) {
     ProgramDriver driver;
     ASSERT_TRUE(game::WriteSettings(0));
     bool resize = false;
-    driver.SetFrameCheck([&resize, heard] {
+    driver.SetFrameCheck([&resize, heard, width, height] {
         if (!resize) return;
         resize = false;
-        if (SDL_Window* window = SDL_GL_GetCurrentWindow()) SDL_SetWindowSize(window, kWidth, kHeight);
+        if (SDL_Window* window = SDL_GL_GetCurrentWindow()) SDL_SetWindowSize(window, width, height);
         if (!heard) SDL_FilterEvents(DropSizeEvents, nullptr);
     });
-    const int code = driver.Run([&resize, &name](ProgramDriver& d) {
+    const int code = driver.Run([&](ProgramDriver& d) {
         ASSERT_TRUE(StartSkirmish(d)) << "state " << d.State();
         ASSERT_FALSE(engine::GetEngine()->IsFullScreen());
         auto* desktop = dynamic_cast<engine::WindowsEngine*>(engine::GetEngine());
@@ -316,15 +318,23 @@ void ResizeInTheBattle(bool heard, const std::string& name) {
         int clientWidth = 0;
         int clientHeight = 0;
         desktop->GetAppWindow().GetClientSize(clientWidth, clientHeight);
-        ASSERT_NE(clientWidth, kWidth) << "the window already has the size the walk gives it";
+        ASSERT_NE(clientWidth, width) << "the window already has the size the walk gives it";
         resize = true;
+        d.Frames(10);
         ASSERT_TRUE(d.WaitFor(
             [&] {
                 desktop->GetAppWindow().GetClientSize(clientWidth, clientHeight);
-                return clientWidth == kWidth && clientHeight == kHeight;
+                return clientWidth == expectedWidth && clientHeight == expectedHeight;
             },
             2 * kSeconds))
-            << "the window was not resized";
+            << "the window is " << clientWidth << " x " << clientHeight;
+        if (heard) {
+            // The back buffer, and the screens laid out in it, follow the window.
+            d.Frames(5);
+            EXPECT_TRUE(Same(BackBuffer(), {0, 0, expectedWidth, expectedHeight}));
+            EXPECT_EQ(game::GetScreenSize().width, expectedWidth);
+            EXPECT_EQ(game::GetScreenSize().height, expectedHeight);
+        }
         ExpectControlsAnswerWhereTheyShow(d, name);
     });
     EXPECT_EQ(code, 0);
@@ -332,7 +342,7 @@ void ResizeInTheBattle(bool heard, const std::string& name) {
     std::printf("%s", driver.Stderr().c_str());
 }
 
-// A window that the window manager resizes to 900 x 600, a size no display mode has: the back buffer follows
+// A window that the window manager resizes to 1000 x 700, a size no display mode has: the back buffer follows
 // the window, and the battle's windows are laid out for it.
 TEST(DisplaySwitchWalk, AWindowResizedFromOutsideAnswersWhereItsControlsShow) {
     ResizeInTheBattle(true, "display_resized");
@@ -342,6 +352,12 @@ TEST(DisplaySwitchWalk, AWindowResizedFromOutsideAnswersWhereItsControlsShow) {
 // show, as its map does.
 TEST(DisplaySwitchWalk, ABackBufferScaledIntoAResizedWindowAnswersWhereItsControlsShow) {
     ResizeInTheBattle(false, "display_resized_scaled");
+}
+
+// A window the window manager would make 900 x 600 keeps the 960 x 640 the screens are laid out on, and so
+// does its back buffer: nothing of the battle's screens is cut.
+TEST(DisplaySwitchWalk, AWindowKeepsTheSizeTheScreensAreLaidOutOn) {
+    ResizeInTheBattle(true, "display_held", 900, 600, 960, 640);
 }
 
 }  // namespace

@@ -150,6 +150,47 @@ TEST_F(AppWindowTest, PumpTranslatesWindowEventsAndFeedsInput) {
     sys::ReleaseAllKeys();
 }
 
+// A window with a smallest size: made, resized by the program and resized from outside (as a window manager
+// does, through SDL), it never comes below it in windowed mode; full screen keeps the desktop's size, and the
+// way back to a window is raised again.
+TEST(AppWindowMinimum, AWindowedWindowNeverComesBelowItsSmallestSize) {
+    sys::AppWindow window;
+    sys::AppWindowDesc desc;
+    desc.title = "smallest";
+    desc.width = 800;
+    desc.height = 600;
+    desc.minWidth = 960;
+    desc.minHeight = 640;
+    ASSERT_TRUE(window.Create(desc)) << window.LastError();
+    const auto size = [&window] {
+        int width = 0;
+        int height = 0;
+        window.GetClientSize(width, height);
+        return std::vector<int>({width, height});
+    };
+    EXPECT_EQ(size(), std::vector<int>({960, 640})) << "made";
+
+    window.ResizeAndCentre(800, 600);
+    EXPECT_EQ(size(), std::vector<int>({960, 640})) << "asked by the program";
+    int x = 0;
+    int y = 0;
+    window.GetPosition(x, y);
+    EXPECT_EQ(std::vector<int>({x, y}), std::vector<int>({32, 64})) << "centred at the size it took";
+
+    SDL_SetWindowSize(window.Handle(), 900, 700);
+    EXPECT_EQ(size(), std::vector<int>({960, 700})) << "asked from outside: each side on its own";
+    window.ResizeAndCentre(1000, 650);
+    EXPECT_EQ(size(), std::vector<int>({1000, 650})) << "larger sizes are taken as asked";
+
+    window.SetFullScreen(true, true, 800, 600);
+    EXPECT_EQ(size(), std::vector<int>({1024, 768})) << "full screen";
+    window.SetFullScreen(false, true, 800, 600);
+    EXPECT_EQ(size(), std::vector<int>({960, 640})) << "windowed again";
+    window.Close();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    EXPECT_TRUE(testsupport::GlEnvironment().MakeCurrent());
+}
+
 TEST(AppWindowDesktop, DesktopSizeBeforeAnyWindow) {
     EXPECT_EQ(sys::GetDesktopWidth(), 1024);
     EXPECT_EQ(sys::GetDesktopHeight(), 768);

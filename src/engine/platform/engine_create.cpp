@@ -112,6 +112,8 @@ bool WindowsEngine::CreateMainWindow() {
     desc.title = params.title;
     desc.width = params.width;
     desc.height = params.height;
+    desc.minWidth = params.minWidth;
+    desc.minHeight = params.minHeight;
     desc.fullScreen = fullScreen_;
     desc.captioned = params.captioned != 0;
     desc.icon = params.bigIcon.IsValid() ? params.bigIcon : params.smallIcon;

@@ -1,5 +1,7 @@
 #include "engine/platform/engine_root.h"
 
+#include <algorithm>
+
 #include "engine/core/frame_timer.h"
 #include "engine/core/language_info.h"
 #include "engine/core/random_streams.h"
@@ -49,6 +51,11 @@ Engine* CreateEngine(const StartupParams& params) {
     g_failure = CreateEngineFailure::kNone;
     FailureDetail().clear();
     ParamsCopy() = params;
+    StartupParams& copy = ParamsCopy();
+    if (copy.width > 0 && copy.height > 0) {
+        copy.width = std::max(copy.width, copy.minWidth);
+        copy.height = std::max(copy.height, copy.minHeight);
+    }
     const bool pool = OpenStringPool(params.stringPoolSize);
     auto* engine = new WindowsEngine();
     g_engine = engine;

@@ -25,6 +25,11 @@ struct StartupParams {
     int windowed = 0;
     int width = 0;
     int height = 0;
+    // The smallest client size of a window (0: no limit): the window is never made, resized or followed by its
+    // back buffer below it, and a smaller width or height above is raised to it. Full screen keeps the
+    // desktop's size.
+    int minWidth = 0;
+    int minHeight = 0;
     // Non-zero: full-screen frames are shown without waiting for the vertical retrace.
     int immediatePresent = 0;
     // Blocks of the wide-string pool (0: 2048).

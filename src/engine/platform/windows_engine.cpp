@@ -162,6 +162,9 @@ int WindowsEngine::SendWindowEvent(const sys::WindowEvent& event) {
             int width = 0;
             int height = 0;
             window_.GetDrawableSize(width, height);
+            // A window manager that shrinks the window past its smallest size anyway gets the picture scaled
+            // down into it: the back buffer, which the screens are laid out in, keeps the smallest size.
+            window_.RaiseToMinimum(width, height);
             GetEngineHooks().device.windowSizeChanged(width, height);
         }
         break;

@@ -14,6 +14,9 @@ engine::StartupParams BuildStartupParams(int desktopWidth, int fullScreenFlag) {
     const bool large = desktopWidth > kLargeWindowWidth;
     params.width = large ? kLargeWindowWidth : kSmallWindowWidth;
     params.height = large ? kLargeWindowHeight : kSmallWindowHeight;
+    // The screens are laid out on the small window's size: a smaller window would cut them.
+    params.minWidth = kSmallWindowWidth;
+    params.minHeight = kSmallWindowHeight;
     params.windowed = fullScreenFlag == 0 ? 1 : 0;
     params.immediatePresent = 0;
     params.animatedMeshPicking = 1;

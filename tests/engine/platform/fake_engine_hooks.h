@@ -49,6 +49,9 @@ public:
             Log(std::string("device.setDisplayMode ") + (fullScreen ? "full " : "windowed ") + std::to_string(width) +
                 "x" + std::to_string(height));
         };
+        device.windowSizeChanged = [this](int width, int height) {
+            Log("device.windowSizeChanged " + std::to_string(width) + "x" + std::to_string(height));
+        };
         device.releaseDynamicVertexBuffers = Logger("device.releaseDynamicVertexBuffers");
         device.deleteDynamicVertexBuffer = Logger("device.deleteDynamicVertexBuffer");
         device.deleteVertexDecls = Logger("device.deleteVertexDecls");

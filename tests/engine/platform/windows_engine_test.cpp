@@ -280,6 +280,51 @@ TEST_F(WindowsEngineTest, ToggleWithoutADeviceResizesTheBackBuffer) {
     EXPECT_EQ(made->FrameStep(), 1);
 }
 
+// A record whose window is smaller than its smallest size: the window and the back buffer take the smallest
+// size, at the start and on the way back from full screen, while full screen keeps the desktop's size.
+TEST_F(WindowsEngineTest, AWindowSmallerThanTheRecordsSmallestIsRaisedToIt) {
+    engine::StartupParams record = WindowedRecord();
+    record.width = 800;
+    record.height = 600;
+    record.minWidth = 960;
+    record.minHeight = 640;
+    WindowsEngine* made = Create(record);
+    ASSERT_NE(made, nullptr);
+    const auto backBuffer = [made] {
+        return std::vector<int>({made->GetBackBufferWidth(), made->GetBackBufferHeight()});
+    };
+    ExpectWindowAt(made->GetAppWindow(), 32, 64, 960, 640);
+    EXPECT_EQ(backBuffer(), std::vector<int>({960, 640}));
+    made->ToggleFullScreen();
+    EXPECT_EQ(backBuffer(), std::vector<int>({1024, 768}));
+    made->ToggleFullScreen();
+    EXPECT_EQ(backBuffer(), std::vector<int>({960, 640}));
+    ExpectWindowAt(made->GetAppWindow(), 32, 64, 960, 640);
+}
+
+// A window manager that shrinks the window past its smallest size anyway: the back buffer follows the window
+// no further than the smallest size (the picture is scaled down into the window); above it, it follows.
+TEST_F(WindowsEngineTest, TheBackBufferFollowsAShrunkWindowNoFurtherThanItsSmallestSize) {
+    fakes.Install();
+    engine::StartupParams record = WindowedRecord();
+    record.minWidth = 960;
+    record.minHeight = 640;
+    WindowsEngine* made = Create(record);
+    ASSERT_NE(made, nullptr);
+    SDL_Window* window = made->GetAppWindow().Handle();
+    SDL_SetWindowMinimumSize(window, 1, 1);
+    fakes.log.clear();
+    SDL_SetWindowSize(window, 800, 700);
+    EXPECT_EQ(made->FrameStep(), 1);
+    SDL_SetWindowSize(window, 1000, 700);
+    EXPECT_EQ(made->FrameStep(), 1);
+    Log sizes;
+    for (const std::string& entry : fakes.log) {
+        if (entry.rfind("device.windowSizeChanged", 0) == 0) sizes.push_back(entry);
+    }
+    EXPECT_EQ(sizes, (Log{"device.windowSizeChanged 960x700", "device.windowSizeChanged 1000x700"}));
+}
+
 TEST_F(WindowsEngineTest, ExternalWindowIsNeitherPumpedNorLockedAndActiveFromTheStart) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Window* host = SDL_CreateWindow("host", 0, 0, 320, 200, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);

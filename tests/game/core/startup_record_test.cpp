@@ -26,6 +26,8 @@ TEST(StartupRecord, WindowSizeFollowsTheDesktopAndModeTheFlag) {
         const engine::StartupParams params = game::BuildStartupParams(c.desktop, c.flag);
         EXPECT_EQ(std::vector<int>({params.windowed, params.width, params.height}),
                   std::vector<int>({c.windowed, c.width, c.height}));
+        // Never smaller than the 960 x 640 the screens are laid out on.
+        EXPECT_EQ(std::vector<int>({params.minWidth, params.minHeight}), std::vector<int>({960, 640}));
     }
 }
 
