@@ -206,7 +206,7 @@ void Game::LoadLevelState(int state) {
 
 std::string Game::LevelTitle(const std::string& folder) const {
     if (gameMode_ != kGameModeCampaign) return parts_.profile->GetMapTitle(folder);
-    return campaign_ ? campaign_->GetSelectedMissionName() : std::string();
+    return campaign_ ? campaign_->GetSelectedMissionMapName() : std::string();
 }
 
 void Game::ShowLevelNotLoaded(const std::string& title) {
