@@ -10,7 +10,6 @@
 #include <fstream>
 #include <initializer_list>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -195,8 +194,8 @@ struct Rules {
     }
 
     // What a friendly medium tank beside a unit of the type gets from it, with its fuel and ammunition spent
-    // and its health at a half: the tank is served as the turn start and a move serve it (by the supplier
-    // it finds beside it). Answers whether the tank got its fuel and ammunition back, or its health.
+    // and half its health gone, served as the turn start and the end of a move serve a unit: by the supplier
+    // it finds beside it. Answers whether the tank got its fuel and ammunition back, or its health.
     bool Serves(int type, bool health) {
         FakeTeam blue(kTeamBlue);
         Unit& unit = Make(type, blue, H(4, 4));
@@ -281,7 +280,11 @@ struct Claim {
     bool never = false;
 };
 
-#define RULE(body) [](Rules & r, int type, const std::string& list) -> bool { (void)r, (void)type, (void)list; return body; }
+#define RULE(body)                                                  \
+    [](Rules & r, int type, const std::string& list) -> bool {      \
+        (void)r, (void)type, (void)list;                            \
+        return body;                                                \
+    }
 
 // Read in order: a phrase that an earlier claim has taken is not read again, so a longer phrase comes first.
 const Claim kClaims[] = {
