@@ -417,6 +417,14 @@ const Claim kClaims[] = {
     {"long-range", "reaches 3 hexes or more", RULE(Params(type).maxRange >= 3)},
     {"from a distance", "reaches beyond the next hex", RULE(Params(type).maxRange >= 2)},
     // Its speed, cost, armour and ground.
+    {"trades armor for speed", "something of its kind moves less far and is hurt less by a heavy tank's shot",
+     RULE(!TypesWhere([type](int t) {
+                return Row(t).category == Row(type).category && Move(t) < Move(type) &&
+                       Hurt(UT_HEAVY_TANK, t) < Hurt(UT_HEAVY_TANK, type);
+            }).empty())},
+    {"a slower enemy", "most land units move less far",
+     RULE(TypesWhere([type](int t) { return LandUnit(t) && Move(t) < Move(type); }).size() * 2 >
+          TypesWhere(LandUnit).size())},
     {"fastest of the tanks", "no other tank moves as far", RULE(MovesMostOf(type, Tank, true))},
     {"fast tank", "no other tank moves as far", RULE(MovesMostOf(type, Tank, true))},
     {"fast warship", "no other warship moves as far", RULE(MovesMostOf(type, Warship, true))},
