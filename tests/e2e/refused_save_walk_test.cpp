@@ -186,7 +186,7 @@ TEST(RefusedSaveWalk, ADamagedGroundKeepsItsSavesAndStartsNoBattleOnIt) {
 }
 
 // The first campaign mission on a damaged ground: after its comic the player is back on the campaign map,
-// which names the mission; stderr names its level as one path.
+// which names the mission as its panel does; stderr names its level as one path.
 TEST(RefusedSaveWalk, ADamagedMissionGoesBackToTheCampaignMapAndSaysWhich) {
     ProgramDriver driver;
     const fs::path damaged = driver.Folder().Path() / "damaged";
@@ -204,7 +204,8 @@ TEST(RefusedSaveWalk, ADamagedMissionGoesBackToTheCampaignMapAndSaysWhich) {
         EXPECT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kCampaignMap); }, 5 * kSeconds))
             << "state " << d.State();
         EXPECT_TRUE(d.IsBannerShowing());
-        EXPECT_EQ(d.LastBannerText(), std::string("First Steps") + kNotLoaded);
+        // The name the map's panel gives the mission.
+        EXPECT_EQ(d.LastBannerText(), std::string("Training ground") + kNotLoaded);
         d.Frames(5);  // the banner's text shows once it has opened
         EXPECT_TRUE(d.IsBannerShowing());
         d.DumpPng(Png("damaged_mission_campaign_map"));

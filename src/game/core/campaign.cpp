@@ -162,6 +162,12 @@ void Campaign::SelectMission(int index) {
 }
 
 std::string Campaign::GetSelectedMissionName() const { return GetMission(selected_).nameText.GetNarrow(); }
+std::string Campaign::GetSelectedMissionMapName() const {
+    engine::WideString text(GetMission(selected_).mapText);
+    text.UnescapeNewlines();
+    const std::string lines = text.GetNarrow();
+    return lines.substr(0, lines.find('\n'));
+}
 std::string Campaign::GetSelectedMissionRecord() const { return selectedFolder_; }
 HexCoord Campaign::GetSelectedStartTile() const { return GetMission(selected_).startTile; }
 int Campaign::GetPairValue(int index) const {

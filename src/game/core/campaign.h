@@ -110,6 +110,7 @@ public:
     std::string GetListedName() const override { return listedName_.GetNarrow(); }
     std::string GetSelectedMissionFolder() const override { return levelFolder_; }
     std::string GetSelectedMissionName() const override;
+    std::string GetSelectedMissionMapName() const override;
     std::string GetSelectedMissionRecord() const override;
     HexCoord GetSelectedStartTile() const override;
     // 0: the pair line's second value, 1: its first.

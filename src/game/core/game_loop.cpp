@@ -213,7 +213,7 @@ bool Game::OpenBattle(const std::string& folder) {
 
 std::string Game::LevelTitle(const std::string& folder) const {
     if (gameMode_ != kGameModeCampaign) return parts_.profile->GetMapTitle(folder);
-    return campaign_ ? campaign_->GetSelectedMissionName() : std::string();
+    return campaign_ ? campaign_->GetSelectedMissionMapName() : std::string();
 }
 
 void Game::ShowLevelNotLoaded(const std::string& title) {

@@ -131,6 +131,8 @@ public:
     virtual int GetSelectedMissionIndex() const { return -1; }
     // The selected mission's name text (a saved game's title).
     virtual std::string GetSelectedMissionName() const { return {}; }
+    // The selected mission as the campaign map's panel names it: the first line of its map text.
+    virtual std::string GetSelectedMissionMapName() const { return {}; }
     virtual void SelectMission(int) {}
     // True when every mission has a result at the difficulty.
     virtual bool IsCompletedAtDifficulty(int) const { return false; }

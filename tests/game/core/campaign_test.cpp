@@ -119,6 +119,7 @@ TEST_F(CampaignTest, MissionsAreReadInOrderWithTheirParams) {
     // One separator throughout, whatever the campaign's own folder was given with.
     EXPECT_EQ(campaign->GetSelectedMissionFolder(), "Campaigns/Test/One");
     EXPECT_EQ(campaign->GetSelectedMissionName(), "Landing");
+    EXPECT_EQ(campaign->GetSelectedMissionMapName(), "First line");
 
     const CampaignMission& only = campaign->GetMission(1);
     EXPECT_EQ(only.folder, "Only");

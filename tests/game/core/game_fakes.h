@@ -418,6 +418,7 @@ public:
     std::string GetSelectedMissionRecord() const override { return {}; }
     std::pair<int, int> GetStartCash() const override { return {500, 700}; }
     std::string GetSelectedMissionName() const override { return missionName; }
+    std::string GetSelectedMissionMapName() const override { return missionMapName; }
 
     int* loads = nullptr;
     // Each result recorded, as (medal, margin); null: not noted.
@@ -427,6 +428,7 @@ public:
     std::string listedName;
     std::string missionFolder;
     std::string missionName;
+    std::string missionMapName;
     bool lastMission = false;
     bool allGold = false;
     bool anotherFollows = true;

@@ -228,11 +228,13 @@ TEST_F(StatesTest, FailedLevelLoadsEndOnTheScreenThePlayerCameFromAndSayWhy) {
         {kGameLoadPassAndPlay, "Empty", false, "zone 24", "Title of Levels/Empty\nLEVEL_NOT_LOADED"},
         {kGameLoadPassAndPlay, nullptr, false, "zone 24", "Title of \nLEVEL_NOT_LOADED"},
         {kGameLoadCampaign, nullptr, false, "campaign map", "LEVEL_NOT_LOADED"},
-        {kGameLoadCampaign, "Empty", true, "campaign map", "First Steps\nLEVEL_NOT_LOADED"},
+        // The name the campaign map's panel shows, not the mission's name text.
+        {kGameLoadCampaign, "Empty", true, "campaign map", "Training ground\nLEVEL_NOT_LOADED"},
     };
     ASSERT_TRUE(data.Write("Levels/Empty/readme.txt", "no map"));
     campaignTemplate.missionFolder = "Levels/Empty";
     campaignTemplate.missionName = "First Steps";
+    campaignTemplate.missionMapName = "Training ground";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
         if (c.campaign) {

@@ -1,16 +1,11 @@
 // The unit tables: fixture tables read into the records by their column map, the shapes the loader
 // refuses (leaving everything zero), the range-checked lookups, the texts by keyword and the project's
-// own tables.
+// own tables (their texts are read in unit_shop_texts_test.cpp).
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <climits>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 
-#include "game/battle/structure.h"
 #include "game/units/unit_assets.h"
 #include "game/units/unit_catalogue.h"
 #include "game/units/unit_tables.h"
@@ -283,92 +278,6 @@ TEST_F(UnitTablesTest, ProjectTablesFitTheRules) {
     EXPECT_GT(DamageTableLookup(UT_HEAVY_TANK, UT_DOOR, 0), 0.0f);
     EXPECT_GT(DamageTableLookup(UT_DESTROYER, UT_SUBMARINE, 0), 0.0f);
     EXPECT_GT(DamageTableLookup(UT_SUBMARINE, UT_DESTROYER, 0), 0.0f);
-}
-
-// A building nobody owns, for a unit's capture steps.
-class NeutralBuilding final : public Structure {
-public:
-    NeutralBuilding() : Structure(H(5, 4), kTeamNeutral, nullptr, nullptr) {}
-    int GetType() const override { return 9; }
-};
-
-// Whether a unit of the type, standing beside a building nobody owns, gets anywhere capturing it through its
-// class's capture steps (the steps the capture orders run).
-bool TypeCaptures(FakeUnitBattle& battle, int type) {
-    FakeTeam blue(kTeamBlue);
-    Unit& unit = battle.Make(type, &blue, H(4, 4), Unit::Presentation::kLogicOnly);
-    NeutralBuilding building;
-    unit.BeginCapture();
-    for (int step = 0; step < 400 && !unit.CaptureStructureStep(building); ++step) {
-    }
-    const bool captured = building.GetCapturingTeam() == kTeamBlue || building.GetTeam() == kTeamBlue;
-    battle.Destroy(unit);
-    return captured;
-}
-
-// The shop's unit texts (data/Locale/eng.txt, "[KEY] text" lines) as the player reads them beside the
-// ratings: a text that has a type hunt tanks, or punch through armour, belongs to a type rated two stars or
-// more against vehicles; a shop line or text that has a type capture or take buildings belongs to a type
-// that does; and each type a text says to guard a unit from does hurt that unit, a tenth of its health a
-// shot or more. Each claim is made by some text, so that none of the checks checks nothing.
-TEST_F(UnitTablesTest, ProjectShopTextsFitTheTables) {
-    ASSERT_TRUE(data.Write("Units/BasicParams.TXT", ProjectTable("BasicParams.TXT")));
-    ASSERT_TRUE(data.Write("Units/Damage.TXT", ProjectTable("Damage.TXT")));
-    ASSERT_EQ(Load(), 1);
-    std::ifstream in(testsupport::SourceDir() + "/data/Locale/eng.txt", std::ios::binary);
-    ASSERT_TRUE(in);
-    std::map<std::string, std::string> texts;
-    for (std::string line; std::getline(in, line);) {
-        const std::size_t close = line.find("] ");
-        if (line.rfind("[UT", 0) == 0 && close != std::string::npos) {
-            texts[line.substr(1, close - 1)] = line.substr(close + 2);
-        }
-    }
-    // The plural of each type's shop name, as a text names a kind of enemy.
-    std::map<std::string, int> plurals;
-    for (int type = 1; type <= 24; ++type) {
-        const std::string keyword = FindUnitDescriptor(type)->keyword;
-        std::string name = texts["UT_" + keyword.substr(3)];
-        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (!name.empty()) plurals[name + "s"] = type;
-    }
-    ASSERT_EQ(plurals["grunts"], UT_GRUNT);
-    int guards = 0;
-    std::map<std::string, int> made;
-    for (int type = 1; type <= 24; ++type) {
-        const std::string keyword = FindUnitDescriptor(type)->keyword;
-        const std::string text = texts["UTD_" + keyword.substr(3)];
-        SCOPED_TRACE(keyword + ": " + text);
-        for (const char* claim : {"hunts tanks", "through armor"}) {
-            if (text.find(claim) != std::string::npos) {
-                ++made[claim];
-                EXPECT_GE(GetUnitParams(type).vsVehicles, 2) << "the text says \"" << claim << "\"";
-            }
-        }
-        std::string both = texts["UTL_" + keyword.substr(3)] + " " + text;
-        for (char& c : both) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        for (const char* claim : {"captur", "take buildings", "takes buildings"}) {
-            if (both.find(claim) != std::string::npos) {
-                ++made["capture"];
-                EXPECT_TRUE(TypeCaptures(battle, type)) << "its shop texts say \"" << claim << "\"";
-            }
-        }
-        const std::size_t from = text.find("guard it from ");
-        if (from == std::string::npos) continue;
-        std::string list = text.substr(from + 14, text.find('.', from) - from - 14);
-        for (std::size_t cut; (cut = list.find(" and ")) != std::string::npos;) list.replace(cut, 5, ",");
-        std::stringstream named(list);
-        for (std::string enemy; std::getline(named, enemy, ',');) {
-            while (!enemy.empty() && enemy.front() == ' ') enemy.erase(0, 1);
-            if (plurals.count(enemy) == 0) continue;  // a kind, not a type ("aircraft")
-            ++guards;
-            EXPECT_GE(DamageTableLookup(plurals[enemy], type, 0), 0.0999f) << enemy;
-        }
-    }
-    EXPECT_GT(guards, 0) << "no text names a type to guard from: the check checks nothing";
-    for (const char* claim : {"hunts tanks", "through armor", "capture"}) {
-        EXPECT_GT(made[claim], 0) << "no text makes the claim \"" << claim << "\": its check checks nothing";
-    }
 }
 
 }  // namespace
