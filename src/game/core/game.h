@@ -214,7 +214,6 @@ public:
     int GetUnitIdCounter() const { return nextUnitId_.load(); }
 
     // --- Resuming a saved game (game_resume.cpp) -------------------------------------------------------------
-    using ResumeResult = game::ResumeResult;
     // Drops the battle in progress, goes to the menu state without its entry actions, stops the music and
     // renders one frame.
     void DropBattleForResume();

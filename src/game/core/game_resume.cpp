@@ -23,7 +23,7 @@ void Game::DropBattleForResume() {
     Render(true, false);
 }
 
-Game::ResumeResult Game::ResumeSavedBattle(const GameSlot& slot) {
+ResumeResult Game::ResumeSavedBattle(const GameSlot& slot) {
     gameMode_ = slot.gameMode;
     std::string folder;
     if (slot.gameMode == kGameModeCampaign) {
