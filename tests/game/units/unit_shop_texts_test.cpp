@@ -1,12 +1,13 @@
 // The shop's unit texts (data/Locale/eng.txt, "[KEY] text" lines: the shop name, line and text of each type)
 // read as claims about the types. Each claim a text may make is a phrase of a table with the rule it stands
-// for, checked against the unit tables and the unit classes; every word that makes a claim of some kind
-// (captures, repairs, builds, carries, weapons, firing, strengths and weaknesses, speed, cost, armour, range)
-// must lie inside a phrase of the table, so that no claim goes unchecked.
+// for, checked against the unit tables, the unit classes and the campaigns' missions. Every word of a text
+// lies inside a phrase of the table or is one of a short list of plain words that claim nothing, so a text
+// that says something new fails until a rule reads it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <map>
@@ -22,6 +23,13 @@
 
 namespace units_test {
 namespace {
+
+bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
 
 // --- The figures a rule reads ------------------------------------------------------------------------------
 
@@ -117,12 +125,40 @@ bool CostsMostOf(int type, Pred group, bool most) {
     return true;
 }
 
+// Most land units move less far in a turn than the type.
+bool OutrunsMostLandUnits(int type) {
+    return TypesWhere([type](int t) { return LandUnit(t) && Move(t) < Move(type); }).size() * 2 >
+           TypesWhere(LandUnit).size();
+}
+
+// The type's figure lies strictly between the two other types' figures.
+template <typename Figure>
+bool Between(Figure figure, int low, int type, int high) {
+    return figure(low) < figure(type) && figure(type) < figure(high);
+}
+
+// A unit of the water that no land unit can hurt: under the surface.
+bool BeneathTheWaves(int type) {
+    return Row(type).crossesWater && !Row(type).movesOnLand &&
+           NoneOf(TypesWhere(LandUnit), [type](int t) { return Hurt(t, type) > 0.0f; });
+}
+
 // No type hurts the defender more than the attacker does.
 bool HurtsMost(int attacker, int defender) {
     for (int other = 1; other <= 24; ++other) {
         if (Hurt(other, defender) > Hurt(attacker, defender)) return false;
     }
     return Hurt(attacker, defender) > 0.0f;
+}
+
+// The attacker is among the worst threats to the defender: it hurts it, and fewer than three types hurt it
+// more. A text names two or three dangers to guard a unit from; a type that three others outdo is a lesser
+// one, and naming it would send the player after the wrong enemy (a grenadier's 10 % against a heavy tank,
+// where the gunship and the heavy tank do 25 % and three more types 18 %).
+bool AmongWorstThreats(int attacker, int defender) {
+    int worse = 0;
+    for (int other = 1; other <= 24; ++other) worse += Hurt(other, defender) > Hurt(attacker, defender) ? 1 : 0;
+    return Hurt(attacker, defender) > 0.0f && worse < 3;
 }
 
 // --- The rules that ask the unit classes ----------------------------------------------------------------------
@@ -237,9 +273,10 @@ struct Rules {
         return fires;
     }
 
-    // Each type or kind of the list ("fighters and anti-air guns") hurts the type, a tenth of its health a
-    // shot or more.
-    bool HurtByEach(int type, const std::string& list) {
+    // Each type or kind of the list ("fighters and anti-air guns") is among the worst threats to the type. A
+    // kind counts by its member that hurts the type most: guarding a unit from aircraft guards it from the
+    // worst of them.
+    bool ThreatenedByEach(int type, const std::string& list) {
         std::string names = list;
         for (std::size_t cut; (cut = names.find(" and ")) != std::string::npos;) names.replace(cut, 5, ",");
         std::stringstream named(names);
@@ -258,14 +295,34 @@ struct Rules {
                 ADD_FAILURE() << "\"" << enemy << "\" names no type and no kind of types";
                 return false;
             }
-            const bool hurt = std::any_of(attackers.begin(), attackers.end(),
-                                          [type](int a) { return Hurt(a, type) >= 0.0999f; });
-            if (!hurt) return false;
+            const int worst = *std::max_element(attackers.begin(), attackers.end(), [type](int a, int b) {
+                return Hurt(a, type) < Hurt(b, type);
+            });
+            if (!AmongWorstThreats(worst, type)) return false;
             ++count;
         }
         return count > 0;
     }
 };
+
+// Some mission of the campaigns is lost when the player's sides have no unit of the type left: a lose list
+// ("[LOSE]" to "[ENDLOSE]" of a Mission.TXT) names "WLC_NO_ALLIED_" and the type's name. Read here line by
+// line, as the units tests link no level code.
+bool MissionLostWithout(int type) {
+    const std::string wanted = "wlc_no_allied_" + Lower(std::string(Row(type).keyword).substr(3));
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(testsupport::SourceDir() + "/data/Campaigns")) {
+        if (Lower(entry.path().filename().string()) != "mission.txt") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        bool lose = false;
+        for (std::string line; std::getline(in, line);) {
+            line = Lower(line.substr(0, line.find_first_of(" ,\r\t")));
+            if (line == "[lose]" || line == "[endlose]") lose = line == "[lose]";
+            if (lose && line == wanted) return true;
+        }
+    }
+    return false;
+}
 
 // --- The claims -----------------------------------------------------------------------------------------------
 
@@ -289,12 +346,12 @@ struct Claim {
 // Read in order: a phrase that an earlier claim has taken is not read again, so a longer phrase comes first.
 const Claim kClaims[] = {
     // What hurts it: a list of types and kinds to the end of the sentence.
-    {"guard it from", "each type or kind named after it hurts it, a tenth of its health a shot or more",
-     RULE(r.HurtByEach(type, list)), true},
+    {"guard it from", "each type or kind named after it is among the worst threats to it",
+     RULE(r.ThreatenedByEach(type, list)), true},
     // What a type captures.
     {"captures buildings and neutral units", "captures buildings and neutral units",
      RULE(r.CapturesBuildings(type) && r.CapturesNeutralUnits(type))},
-    {"take over buildings and neutral units", "captures buildings and neutral units",
+    {"take over buildings and neutral units for your side", "captures buildings and neutral units",
      RULE(r.CapturesBuildings(type) && r.CapturesNeutralUnits(type))},
     {"captur*", "captures buildings or units", RULE(r.CapturesBuildings(type) || r.CapturesNeutralUnits(type))},
     {"take over", "captures buildings or units", RULE(r.CapturesBuildings(type) || r.CapturesNeutralUnits(type))},
@@ -311,16 +368,24 @@ const Claim kClaims[] = {
     {"construct*", "makes units or buildings", RULE(false), false, true},
     // What it carries.
     {"carrier for infantry", "carries every soldier on foot", RULE(r.Carries(type, IsInfantryType))},
-    {"moves infantry", "carries every soldier on foot", RULE(r.Carries(type, IsInfantryType))},
+    {"moves infantry across the field", "carries every soldier on foot", RULE(r.Carries(type, IsInfantryType))},
+    {"carries land units across water", "carries every land unit and crosses water",
+     RULE(r.Carries(type, LandUnit) && Row(type).crossesWater)},
     {"carries land units", "carries every land unit", RULE(r.Carries(type, LandUnit))},
     {"lands troops and vehicles on far shores", "carries every land unit", RULE(r.Carries(type, LandUnit))},
-    {"lifts a soldier or vehicle", "carries every land unit", RULE(r.Carries(type, LandUnit))},
+    {"lifts a soldier or vehicle over rivers and mountains and sets it down behind the enemy",
+     "carries every land unit and enters water and raised ground",
+     RULE(r.Carries(type, LandUnit) && Params(type).moveCost[4] > 0.0f && Params(type).moveCost[1] > 0.0f)},
     {"carr*", "carries units", RULE(r.Carries(type, [](int) { return false; }))},
     {"lift*", "carries units", RULE(r.Carries(type, [](int) { return false; }))},
     {"transport*", "carries units", RULE(r.Carries(type, [](int) { return false; }))},
     // What it supplies.
-    {"resupplies units", "refills the fuel and ammunition of a unit beside it", RULE(r.Serves(type, false))},
-    {"brings ammunition and fuel", "refills the fuel and ammunition of a unit beside it", RULE(r.Serves(type, false))},
+    {"resupplies units in the field", "refills the fuel and ammunition of a unit beside it",
+     RULE(r.Serves(type, false))},
+    {"brings ammunition and fuel to the front", "refills the fuel and ammunition of a unit beside it",
+     RULE(r.Serves(type, false))},
+    {"losing it can leave a whole column stranded", "refills the fuel and ammunition of a unit beside it",
+     RULE(r.Serves(type, false))},
     {"resuppl*", "refills the fuel and ammunition of a unit beside it", RULE(r.Serves(type, false))},
     {"suppl*", "refills the fuel and ammunition of a unit beside it", RULE(r.Serves(type, false))},
     // Whether it fires after moving.
@@ -334,6 +399,8 @@ const Claim kClaims[] = {
     {"no weapon", "has no weapon", RULE(!Armed(type))},
     {"no gun of its own", "has no weapon", RULE(!Armed(type))},
     {"cannot fight", "has no weapon", RULE(!Armed(type))},
+    {"so keep them out of the fight", "has no weapon", RULE(!Armed(type))},
+    {"so keep it behind the front line", "has no weapon", RULE(!Armed(type))},
     {"armed against vehicles", "rated 3 or more against vehicles", RULE(RatedAtLeast(type, {Vs::kVehicles}, 3))},
     {"armed", "has a weapon", RULE(Armed(type))},
     {"with a rocket launcher", "a soldier firing rockets from the shoulder", RULE(SoldiersRocketLauncher(type))},
@@ -345,10 +412,11 @@ const Claim kClaims[] = {
     {"bullet*", "fires bullets", RULE(LaunchesOneOf(type, {LaunchKind::kBullet}))},
     {"throws grenades over cover", "throws grenades, with no clear line of sight needed",
      RULE(LaunchesOneOf(type, {LaunchKind::kGrenade}) && !Params(type).lineOfSight)},
+    {"throws grenades", "throws grenades", RULE(LaunchesOneOf(type, {LaunchKind::kGrenade}))},
     {"grenade*", "throws grenades", RULE(LaunchesOneOf(type, {LaunchKind::kGrenade}))},
     {"long-range guns", "a gun reaching 3 hexes or more", RULE(Gun(type) && Params(type).maxRange >= 3)},
-    {"gun against aircraft", "a gun rated 4 or more against aircraft",
-     RULE(Gun(type) && RatedAtLeast(type, {Vs::kAirborne}, 4))},
+    {"mobile gun against aircraft", "a ground vehicle's gun rated 4 or more against aircraft",
+     RULE(GroundVehicle(type) && Gun(type) && RatedAtLeast(type, {Vs::kAirborne}, 4))},
     {"gun", "a vehicle's or ship's gun", RULE(Gun(type))},
     {"guns", "a vehicle's or ship's gun", RULE(Gun(type))},
     {"cannon*", "a vehicle's or ship's gun", RULE(Gun(type))},
@@ -365,8 +433,10 @@ const Claim kClaims[] = {
     {"holds its own against most ground units", "rated 3 or more against infantry and vehicles",
      RULE(RatedAtLeast(type, {Vs::kInfantry, Vs::kVehicles}, 3))},
     {"runs down infantry", "rated 3 or more against infantry", RULE(RatedAtLeast(type, {Vs::kInfantry}, 3))},
-    {"removes enemy infantry", "rated 3 or more against infantry", RULE(RatedAtLeast(type, {Vs::kInfantry}, 3))},
-    {"wears down enemy infantry", "rated 2 or more against infantry", RULE(RatedAtLeast(type, {Vs::kInfantry}, 2))},
+    {"removes enemy infantry one by one", "rated 3 or more against infantry",
+     RULE(RatedAtLeast(type, {Vs::kInfantry}, 3))},
+    {"a squad of them wears down enemy infantry", "rated 2 or more against infantry",
+     RULE(RatedAtLeast(type, {Vs::kInfantry}, 2))},
     {"picks off infantry from a distance", "rated 4 or more against infantry, reaching beyond the next hex",
      RULE(RatedAtLeast(type, {Vs::kInfantry}, 4) && Params(type).maxRange >= 2)},
     {"strongest against infantry", "rated higher against infantry than against anything else",
@@ -382,8 +452,8 @@ const Claim kClaims[] = {
      RULE(NoneOf(TypesWhere(GroundVehicle), [type](int v) { return Hurt(type, v) > 0.0f; }))},
     {"vehicles that come too close pay for it", "rated 2 or more against vehicles",
      RULE(RatedAtLeast(type, {Vs::kVehicles}, 2))},
-    {"hunts tanks and ships", "rated 3 or more against vehicles and ships",
-     RULE(RatedAtLeast(type, {Vs::kVehicles, Vs::kShips}, 3))},
+    {"hunts tanks and ships from the air", "an aircraft rated 3 or more against vehicles and ships",
+     RULE(Row(type).isAircraft && RatedAtLeast(type, {Vs::kVehicles, Vs::kShips}, 3))},
     {"hunts tanks", "rated 3 or more against vehicles", RULE(RatedAtLeast(type, {Vs::kVehicles}, 3))},
     {"punch through armor", "rated 3 or more against vehicles", RULE(RatedAtLeast(type, {Vs::kVehicles}, 3))},
     {"through armor", "rated 3 or more against vehicles", RULE(RatedAtLeast(type, {Vs::kVehicles}, 3))},
@@ -394,80 +464,119 @@ const Claim kClaims[] = {
     {"clears the sky of enemy aircraft", "rated 4 or more against aircraft",
      RULE(RatedAtLeast(type, {Vs::kAirborne}, 4))},
     {"guards your skies", "rated 4 or more against aircraft", RULE(RatedAtLeast(type, {Vs::kAirborne}, 4))},
-    {"keeps helicopters away", "rated 4 or more against aircraft", RULE(RatedAtLeast(type, {Vs::kAirborne}, 4))},
+    {"keeps helicopters away from your army", "rated 4 or more against aircraft",
+     RULE(RatedAtLeast(type, {Vs::kAirborne}, 4))},
     {"shields the fleet from aircraft", "rated 4 or more against aircraft",
      RULE(RatedAtLeast(type, {Vs::kAirborne}, 4))},
     {"fills the sky with fire", "rated 4 or more against aircraft", RULE(RatedAtLeast(type, {Vs::kAirborne}, 4))},
-    {"enemy aircraft will think twice", "rated 4 or more against aircraft",
-     RULE(RatedAtLeast(type, {Vs::kAirborne}, 4))},
-    {"hunter of ships", "rated 3 or more against ships", RULE(RatedAtLeast(type, {Vs::kShips}, 3))},
-    {"strikes ships", "rated 3 or more against ships", RULE(RatedAtLeast(type, {Vs::kShips}, 3))},
+    {"keep it near your fleet and enemy aircraft will think twice", "a warship rated 4 or more against aircraft",
+     RULE(Warship(type) && RatedAtLeast(type, {Vs::kAirborne}, 4))},
+    {"hunter of ships beneath the waves", "rated 3 or more against ships, on water out of every land unit's reach",
+     RULE(RatedAtLeast(type, {Vs::kShips}, 3) && BeneathTheWaves(type))},
+    {"strikes ships from beneath the waves", "rated 3 or more against ships, on water out of every land unit's reach",
+     RULE(RatedAtLeast(type, {Vs::kShips}, 3) && BeneathTheWaves(type))},
     {"rules the water", "rated 4 or more against ships", RULE(RatedAtLeast(type, {Vs::kShips}, 4))},
     {"hunts submarines", "hurts submarines more than any other type does", RULE(HurtsMost(type, UT_SUBMARINE))},
     {"sinks submarines", "hurts submarines more than any other type does", RULE(HurtsMost(type, UT_SUBMARINE))},
     {"destroyers are its most dangerous foe", "no type hurts it more than the destroyer",
      RULE(HurtsMost(UT_DESTROYER, type))},
-    {"needs cover from below", "submarines hurt it", RULE(Hurt(UT_SUBMARINE, type) >= 0.0999f)},
-    {"stay clear of enemy ships", "warships hurt it and it cannot fight back",
-     RULE(r.HurtByEach(type, "warships") && RatedAtMost(type, {Vs::kShips}, 0))},
+    {"needs cover from below", "the submarine is among the worst threats to it",
+     RULE(AmongWorstThreats(UT_SUBMARINE, type))},
+    {"must stay clear of enemy ships", "warships are among the worst threats to it and it cannot fight back",
+     RULE(r.ThreatenedByEach(type, "warships") && RatedAtMost(type, {Vs::kShips}, 0))},
     // Its range.
     {"strikes from far behind the line", "reaches 3 hexes or more", RULE(Params(type).maxRange >= 3)},
     {"cannot hit units next to it", "cannot attack the next hex", RULE(Params(type).minRange >= 2)},
     {"helpless up close", "cannot attack the next hex", RULE(Params(type).minRange >= 2)},
     {"long-range", "reaches 3 hexes or more", RULE(Params(type).maxRange >= 3)},
     {"from a distance", "reaches beyond the next hex", RULE(Params(type).maxRange >= 2)},
+    {"from behind the line", "reaches beyond the next hex", RULE(Params(type).maxRange >= 2)},
+    {"keeps its distance", "reaches beyond the next hex", RULE(Params(type).maxRange >= 2)},
+    {"so keep an escort close by", "cannot attack the next hex", RULE(Params(type).minRange >= 2)},
+    {"so keep a screen of troops in front of it", "cannot attack the next hex", RULE(Params(type).minRange >= 2)},
     // Its speed, cost, armour and ground.
     {"trades armor for speed", "something of its kind moves less far and is hurt less by a heavy tank's shot",
      RULE(!TypesWhere([type](int t) {
                 return Row(t).category == Row(type).category && Move(t) < Move(type) &&
                        Hurt(UT_HEAVY_TANK, t) < Hurt(UT_HEAVY_TANK, type);
             }).empty())},
-    {"a slower enemy", "most land units move less far",
-     RULE(TypesWhere([type](int t) { return LandUnit(t) && Move(t) < Move(type); }).size() * 2 >
-          TypesWhere(LandUnit).size())},
+    {"harasses the flanks of a slower enemy", "armed, and most land units move less far",
+     RULE(Armed(type) && OutrunsMostLandUnits(type))},
+    {"for raids", "armed, and most land units move less far", RULE(Armed(type) && OutrunsMostLandUnits(type))},
+    {"stands between the light and the heavy tank in speed, cost and armor",
+     "the light tank moves further, costs less and is hurt more by a heavy tank's shot; the heavy tank the other way",
+     RULE(Between(Move, UT_HEAVY_TANK, type, UT_LIGHT_TANK) && Between(Cost, UT_LIGHT_TANK, type, UT_HEAVY_TANK) &&
+          Between([](int t) { return Hurt(UT_HEAVY_TANK, t); }, UT_HEAVY_TANK, type, UT_LIGHT_TANK))},
     {"fastest of the tanks", "no other tank moves as far", RULE(MovesMostOf(type, Tank, true))},
     {"fast tank", "no other tank moves as far", RULE(MovesMostOf(type, Tank, true))},
     {"fast warship", "no other warship moves as far", RULE(MovesMostOf(type, Warship, true))},
     {"fast*", "nothing of its kind moves as far",
      RULE(MovesMostOf(type, [type](int t) { return Row(t).category == Row(type).category; }, true))},
+    {"moves slowly", "nothing of its kind moves less far",
+     RULE(MovesMostOf(type, [type](int t) { return Row(t).category == Row(type).category; }, false))},
     {"slow*", "nothing of its kind moves less far",
      RULE(MovesMostOf(type, [type](int t) { return Row(t).category == Row(type).category; }, false))},
-    {"cheapest soldier", "no soldier costs less", RULE(CostsMostOf(type, IsInfantryType, false))},
+    {"cheapest soldier on the field", "no soldier costs less", RULE(CostsMostOf(type, IsInfantryType, false))},
     {"cheap*", "fewer than a quarter of the types cost less",
      RULE(TypesWhere([type](int t) { return Cost(t) < Cost(type); }).size() * 4 < 23)},
     {"costs a great deal", "no ground vehicle costs more", RULE(CostsMostOf(type, GroundVehicle, true))},
+    {"costs more than any other unit", "no type costs as much",
+     RULE(CostsMostOf(type, [](int) { return true; }, true))},
+    {"costs more than a heavy tank", "costs more than a heavy tank", RULE(Cost(type) > Cost(UT_HEAVY_TANK))},
+    {"heavy warship", "no warship costs more", RULE(CostsMostOf(type, Warship, true))},
+    {"all-round armored tank", "a tank rated 3 or more against infantry and vehicles",
+     RULE(Tank(type) && RatedAtLeast(type, {Vs::kInfantry, Vs::kVehicles}, 3))},
     {"heavily armored", "a heavy tank's shot hurts no ground vehicle less",
      RULE(GroundVehicle(type) && NoneOf(TypesWhere(GroundVehicle), [type](int v) {
               return Hurt(UT_HEAVY_TANK, v) < Hurt(UT_HEAVY_TANK, type);
           }))},
+    {"on the ground it is thinly armored", "a land unit that a medium tank's shot hurts more than a medium tank",
+     RULE(LandUnit(type) && Hurt(UT_MED_TANK, type) > Hurt(UT_MED_TANK, UT_MED_TANK))},
     {"thinly armored", "a medium tank's shot hurts it more than it hurts a medium tank",
      RULE(Hurt(UT_MED_TANK, type) > Hurt(UT_MED_TANK, UT_MED_TANK))},
     {"armored", "a vehicle or a ship", RULE(Row(type).category == 2 || Row(type).category == 4)},
     {"march over almost any ground", "crosses rough ground", RULE(Row(type).crossesRoughTerrain)},
+    {"patrols the coast", "a warship that enters the shore", RULE(Warship(type) && Params(type).moveCost[5] > 0.0f)},
+    // What it is: a kind of unit, once the phrases above have read what the kind's name says about it.
+    {"elite soldier", "a soldier no other soldier is rated as high as against infantry",
+     RULE(IsInfantryType(type) && NoneOf(TypesWhere(IsInfantryType), [type](int t) {
+              return t != type && Rating(t, Vs::kInfantry) >= Rating(type, Vs::kInfantry);
+          }))},
+    {"outruns and outfights every other soldier",
+     "a soldier that no other soldier moves as far as, nor hurts any unit more than",
+     RULE(MovesMostOf(type, IsInfantryType, true) && NoneOf(TypesWhere(IsInfantryType), [type](int t) {
+              for (int defender = 1; defender <= 24; ++defender) {
+                  if (Hurt(t, defender) > Hurt(type, defender)) return true;
+              }
+              return false;
+          }))},
+    {"attack helicopter", "an armed aircraft", RULE(Row(type).isAircraft && Armed(type))},
+    {"helicopter*", "an aircraft", RULE(Row(type).isAircraft)},
+    {"warship*", "a warship", RULE(Warship(type))},
+    {"infantry", "a soldier on foot", RULE(IsInfantryType(type))},
+    // What becomes of the battle without it.
+    {"your commander on the field", "a mission is lost when the player has none of the type left",
+     RULE(MissionLostWithout(type))},
+    {"lose him and the battle may be lost with him", "a mission is lost when the player has none of the type left",
+     RULE(MissionLostWithout(type))},
+    // The gate: it stands where it is, and shots open it.
+    {"a fortified gate in a wall", "never moves, and no bullet hurts it",
+     RULE(Move(type) == 0.0f && NoneOf(TypesWhere([](int t) { return LaunchesOneOf(t, {LaunchKind::kBullet}); }),
+                                       [type](int t) { return Hurt(t, type) > 0.0f; }))},
+    {"blocks the road through a wall", "never moves", RULE(Move(type) == 0.0f)},
+    {"destroy it to open the way", "never moves, and some type hurts it",
+     RULE(Move(type) == 0.0f && !TypesWhere([type](int t) { return Hurt(t, type) > 0.0f; }).empty())},
     // Every unit shows on the map to every side.
     {"hidden", "is hidden from its enemies", RULE(false), false, true},
 };
 
 #undef RULE
 
-// The beginnings of the words that make a claim; each found in a text must lie inside a phrase of the table.
-// A stem written with a trailing space is a whole word.
-const char* const kClaimWords[] = {
-    "captur", "take over", "takes over", "repair", "mend", "fix", "heal", "build ", "builds ", "built ",
-    "construct", "carr", "lift", "transport", "suppl", "resuppl", "ammunition", "ammo", "fuel", "fire", "firing",
-    "shoot", "moving", "armed", "unarmed", "weapon", "rifle", "launcher", "rocket", "grenade", "gun ", "guns ",
-    "shell", "cannon", "missile", "torpedo", "bomb", "bullet", "pistol", "against", "deadly", "hunt", "sink",
-    "weak", "strong", "little", "scratch", "reach", "helpless", "strike", "picks", "removes", "rules", "foe",
-    "danger", "clear", "guard", "hit", "punch", "armor", "armour", "fast", "slow", "speed", "quick", "cheap",
-    "cost", "expensive", "range", "distance", "far ", "hidden", "stealth", "invisible", "unseen",
+// The words a text may use outside every phrase of the table: they join the claims and claim nothing.
+const char* const kPlainWords[] = {
+    "a",   "an", "the", "and", "but", "so",  "also", "of",   "in",   "on",   "to",   "for", "with",
+    "is",  "are", "has", "can", "it",  "its", "he",   "they", "them", "their", "that",
 };
-
-bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // Where the phrase stands in the text as words (from a word's start; to a word's end unless it ends in '*').
 std::vector<std::pair<std::size_t, std::size_t>> FindPhrase(const std::string& text, std::string phrase) {
@@ -487,27 +596,22 @@ std::vector<std::pair<std::size_t, std::size_t>> FindPhrase(const std::string& t
     return found;
 }
 
-// The words of the text that make a claim, where no phrase of the table stands (taken is blanked).
-std::vector<std::string> UncoveredClaimWords(const std::string& taken) {
-    std::vector<std::string> words;
-    for (const char* stem : kClaimWords) {
-        std::string word = stem;
-        const bool whole = word.back() == ' ';
-        if (whole) word.pop_back();
-        for (const auto& [at, end] : FindPhrase(taken, whole ? word : word + "*")) {
-            words.push_back(taken.substr(at, end - at));
-        }
-    }
-    return words;
-}
+void Blank(std::string& text, std::size_t at, std::size_t end) { text.replace(at, end - at, end - at, ' '); }
 
-// The texts of one type, read against the table; failures name the type, the text and the rule.
-void ExpectClaimsHold(Rules& rules, int type, const std::string& ownName, const std::string& text,
-                      std::map<std::string, int>& made) {
+// What one text of a type says that the table does not bear out: each claim whose rule the type fails, and
+// each word that no claim reads and that is not plain. Counts the claims read in made.
+std::vector<std::string> Objections(Rules& rules, int type, const std::string& ownName, const std::string& text,
+                                    std::map<std::string, int>& made) {
+    std::vector<std::string> objections;
     const std::string plain = Lower(text);
     std::string taken = plain;
-    // The type named as itself is no claim about it ("the supply truck brings", "the anti-air gun keeps").
-    for (const auto& [at, end] : FindPhrase(taken, "the " + ownName)) taken.replace(at, end - at, end - at, ' ');
+    // The type named as itself is no claim about it ("the supply truck brings", "troopers are", "artillery
+    // shells").
+    for (const auto& [at, end] : FindPhrase(taken, "the " + ownName)) Blank(taken, at, end);
+    for (const auto& [at, end] : FindPhrase(taken, ownName + "s")) Blank(taken, at, end);
+    if (taken.rfind(ownName, 0) == 0 && (taken.size() == ownName.size() || !IsLetter(taken[ownName.size()]))) {
+        Blank(taken, 0, ownName.size());
+    }
     for (const Claim& claim : kClaims) {
         for (auto [at, end] : FindPhrase(taken, claim.phrase)) {
             std::string list;
@@ -517,15 +621,28 @@ void ExpectClaimsHold(Rules& rules, int type, const std::string& ownName, const 
                 end = stop;
             }
             ++made[claim.phrase];
-            EXPECT_TRUE(claim.holds(rules, type, list))
-                << "the text says \"" << plain.substr(at, end - at) << "\", but the type fails the rule: "
-                << claim.rule;
-            taken.replace(at, end - at, end - at, ' ');
+            if (!claim.holds(rules, type, list)) {
+                objections.push_back("the text says \"" + plain.substr(at, end - at) +
+                                     "\", but the type fails the rule: " + claim.rule);
+            }
+            Blank(taken, at, end);
         }
     }
-    for (const std::string& word : UncoveredClaimWords(taken)) {
-        ADD_FAILURE() << "the text makes a claim with \"" << word << "\" that no phrase of the claims table covers";
+    // Every other word: letters, with the hyphens and apostrophes inside a word.
+    for (std::size_t at = 0; at < taken.size();) {
+        if (!IsLetter(taken[at])) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < taken.size() && (IsLetter(taken[end]) || taken[end] == '-' || taken[end] == '\'')) ++end;
+        const std::string word = taken.substr(at, end - at);
+        if (std::find(std::begin(kPlainWords), std::end(kPlainWords), word) == std::end(kPlainWords)) {
+            objections.push_back("no claim of the table reads \"" + word + "\"");
+        }
+        at = end;
     }
+    return objections;
 }
 
 std::map<std::string, std::string> ProjectUnitTexts() {
@@ -541,50 +658,109 @@ std::map<std::string, std::string> ProjectUnitTexts() {
     return texts;
 }
 
+std::string Suffix(int type) { return std::string(Row(type).keyword).substr(3); }
+
+// Each type's shop name in lower case with an "s", as a text names a kind of enemy.
+void NamePlurals(Rules& rules, const std::map<std::string, std::string>& texts) {
+    for (int type = 1; type <= 24; ++type) {
+        ASSERT_EQ(texts.count("UT_" + Suffix(type)), 1u) << Suffix(type);
+        rules.plurals[Lower(texts.at("UT_" + Suffix(type))) + "s"] = type;
+    }
+}
+
 class ShopTextsTest : public UnitsTest {};
 
 TEST_F(ShopTextsTest, ProjectShopTextsFitTheTables) {
     const std::map<std::string, std::string> texts = ProjectUnitTexts();
     Rules rules{battle, {}};
-    for (int type = 1; type <= 24; ++type) {
-        const std::string suffix = std::string(Row(type).keyword).substr(3);
-        ASSERT_EQ(texts.count("UT_" + suffix), 1u) << suffix;
-        rules.plurals[Lower(texts.at("UT_" + suffix)) + "s"] = type;
-    }
+    NamePlurals(rules, texts);
     ASSERT_EQ(rules.plurals["grunts"], UT_GRUNT);
 
     std::map<std::string, int> made;
     for (int type = 1; type <= 24; ++type) {
-        const std::string suffix = std::string(Row(type).keyword).substr(3);
-        const std::string ownName = Lower(texts.at("UT_" + suffix));
-        for (const std::string& key : {"UTL_" + suffix, "UTD_" + suffix}) {
+        const std::string ownName = Lower(texts.at("UT_" + Suffix(type)));
+        for (const std::string& key : {"UTL_" + Suffix(type), "UTD_" + Suffix(type)}) {
             ASSERT_EQ(texts.count(key), 1u) << key;
             SCOPED_TRACE(key + ": " + texts.at(key));
-            ExpectClaimsHold(rules, type, ownName, texts.at(key), made);
+            for (const std::string& objection : Objections(rules, type, ownName, texts.at(key), made)) {
+                ADD_FAILURE() << objection;
+            }
         }
     }
     // The kinds of claim the texts make today, each read at least once.
     for (const char* phrase : {"captures buildings and neutral units", "carrier for infantry", "carries land units",
-                               "resupplies units", "with a rocket launcher", "rifle*", "grenade*", "unarmed",
-                               "guard it from", "holds its own against most ground units", "long-range"}) {
+                               "resupplies units in the field", "with a rocket launcher", "rifle*", "throws grenades",
+                               "unarmed", "guard it from", "holds its own against most ground units", "long-range",
+                               "lose him and the battle may be lost with him"}) {
         EXPECT_GT(made[phrase], 0) << "no text makes the claim \"" << phrase << "\"";
     }
 }
 
-// Each rule tells some types from the others (none holds for every type), and a rule marked never holds
-// for none; so that a phrase the texts use checks something.
+// Texts that once said what the game does not do, each with the objection it must meet: a claim whose rule
+// fails, or a word that no claim reads.
+TEST_F(ShopTextsTest, UntrueAndUnreadWordsFail) {
+    Rules rules{battle, {}};
+    NamePlurals(rules, ProjectUnitTexts());
+    struct Case {
+        int type;
+        const char* ownName;
+        const char* text;
+        const char* objection;
+    };
+    const Case cases[] = {
+        // One mission of eight has a commando, and none is lost with him.
+        {UT_SUPERSOLDIER, "commando",
+         "The commando is worth a squad on his own. Many missions depend on bringing him through alive.",
+         "no claim of the table reads \"missions\""},
+        // The grenadier does 10 % to a heavy tank; five types do 15 % or more.
+        {UT_HEAVY_TANK, "heavy tank",
+         "It moves slowly and costs a great deal, so guard it from aircraft and grenadiers.",
+         "the text says \"guard it from aircraft and grenadiers\", but the type fails the rule"},
+        {UT_HEAVY_TANK, "heavy tank", "So guard it from grenadiers.", "the text says \"guard it from grenadiers\""},
+        {UT_HEAVY_TANK, "heavy tank", "So guard it from medium tanks and aircraft.", ""},
+        {UT_BOMBER, "gunship", "Guard it from fighters and anti-air guns.", ""},
+        {UT_BOMBER, "gunship", "Guard it from grunts.", "the text says \"guard it from grunts\""},
+        // Every unit is seen by both sides, and no ground gives cover.
+        {UT_LIGHT_TANK, "light tank", "A fast tank for scouting and raids.",
+         "no claim of the table reads \"scouting\""},
+        {UT_SNIPER, "sniper", "The sniper waits in cover and removes enemy infantry one by one.",
+         "no claim of the table reads \"cover\""},
+        // A general is lost with a mission; no mission is lost with its commando.
+        {UT_GENERAL, "general", "Lose him and the battle may be lost with him.", ""},
+        {UT_SUPERSOLDIER, "commando", "Lose him and the battle may be lost with him.",
+         "the text says \"lose him and the battle may be lost with him\""},
+        // Own names stand for the type; other names do not.
+        {UT_TROOPER, "trooper", "Troopers are cheap.", ""},
+        {UT_TROOPER, "trooper", "Grunts are cheap.", "no claim of the table reads \"grunts\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::map<std::string, int> made;
+        const std::vector<std::string> objections = Objections(rules, c.type, c.ownName, c.text, made);
+        if (std::string(c.objection).empty()) {
+            EXPECT_TRUE(objections.empty()) << objections.front();
+        } else {
+            EXPECT_TRUE(std::any_of(objections.begin(), objections.end(), [&c](const std::string& o) {
+                return o.find(c.objection) != std::string::npos;
+            })) << "expected: " << c.objection;
+        }
+    }
+}
+
+// Each rule tells some types from the others (none holds for every type, the gate among them), and a rule
+// marked never holds for none; so that a phrase the texts use checks something.
 TEST_F(ShopTextsTest, EachClaimTellsTypesApart) {
     Rules rules{battle, {}};
     for (const Claim& claim : kClaims) {
         if (claim.list) continue;
         SCOPED_TRACE(claim.phrase);
         int holding = 0;
-        for (int type = 1; type <= 23; ++type) holding += claim.holds(rules, type, "") ? 1 : 0;
+        for (int type = 1; type <= 24; ++type) holding += claim.holds(rules, type, "") ? 1 : 0;
         if (claim.never) {
             EXPECT_EQ(holding, 0);
         } else {
             EXPECT_GT(holding, 0);
-            EXPECT_LT(holding, 23);
+            EXPECT_LT(holding, 24);
         }
     }
 }
