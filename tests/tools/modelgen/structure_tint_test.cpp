@@ -1,18 +1,23 @@
 // How much of each structure a player sees in its owner's colour. The game tints a structure by its tint
 // material, whose transparent "team" swatch lets the owner's colour through; everything else keeps its paint.
 // Each structure's parts, as modelgen builds them, are drawn orthographically into a depth grid from straight
-// above and from the battle camera's pitch at each of its six turns; the share of the picture that shows the
-// team colour must be large enough to tell one side's building from another's at a glance.
+// above and from the battle camera's pitch at each of its six turns, once as on a clear map and once with the
+// snow caps the game switches on for a snowy one; the share of the picture that shows the team colour must be
+// large enough to tell one side's building from another's at a glance in either weather.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/vector.h"
+#include "engine/render/material_def.h"
+#include "engine/render/material_lib_hooks.h"
+#include "engine/scene/scene_node.h"
 #include "game/battle/structure_types.h"
 #include "game/battle/hex_coord.h"
 #include "game/level/scene_structure_presenter.h"
@@ -32,19 +37,71 @@ struct Face {
     bool team = false;
 };
 
-// The faces of a structure's parts in the model's frame; the snow caps, shown only in snowy weather, are left
-// out.
-std::vector<Face> StructureFaces(int type) {
+// Which of a structure's parts the game draws on a map with or without snow. A model of group nodes named and
+// nested as the parts is handed to the game's structure presenter, which shows it for a structure and switches
+// its snow as a map's weather does; a part is drawn while its node and every node above it are active.
+std::vector<bool> ShownParts(int type, const std::vector<modelgen::PartNode>& parts, bool snow) {
+    engine::MaterialLib& lib = engine::GetMaterialLib();  // the presenter's team materials and capture marker
+    EXPECT_TRUE(lib.Init(64, nullptr));
+    std::vector<bool> shown(parts.size(), false);
+    {
+        engine::SceneNode* world = engine::SceneNode::Init(engine::kNodeGroup, "MainWorld");
+        game::StructureSceneHooks hooks;
+        hooks.worldNode = [world] { return world; };
+        game::SceneStructurePresenter presenter(hooks);
+        // Each part's way down from the model's root, by child index, to find its node again in the clone.
+        engine::SceneNode* prototype = engine::SceneNode::Init(engine::kNodeGroup, "Structure");
+        std::vector<engine::SceneNode*> nodes;
+        std::vector<std::vector<int>> ways;
+        for (const modelgen::PartNode& part : parts) {
+            const std::size_t parent = static_cast<std::size_t>(part.parent);
+            engine::SceneNode* above = part.parent >= 0 ? nodes[parent] : prototype;
+            std::vector<int> way = part.parent >= 0 ? ways[parent] : std::vector<int>{};
+            way.push_back(above->GetChildCount());
+            engine::SceneNode* node = engine::SceneNode::Init(engine::kNodeGroup, part.name.c_str());
+            above->AddChild(node);
+            nodes.push_back(node);
+            ways.push_back(way);
+        }
+        presenter.SetStructureModel(type, prototype);
+        const auto structure = game::MakeStructure(type, game::MakeHexCoord(0, 0), 1, false, nullptr, nullptr);
+        presenter.OnCreated(*structure);
+        presenter.SetSnow(*structure, snow);
+        const game::SceneStructurePresenter::Shown* model = presenter.Find(*structure);
+        EXPECT_TRUE(model != nullptr && model->model != nullptr);
+        for (std::size_t i = 0; model != nullptr && model->model != nullptr && i < parts.size(); ++i) {
+            const engine::SceneNode* node = model->model;
+            for (const int child : ways[i]) node = node->GetChild(child);
+            shown[i] = presenter.ContainsNode(*structure, node);
+        }
+        presenter.OnDestroyed(*structure);
+        world->Destroy();
+    }
+    lib.Free();
+    return shown;
+}
+
+// The faces of a structure's parts in the model's frame, as the game draws them on a map with or without snow.
+std::vector<Face> StructureFaces(int type, bool snow) {
     modelgen::ModelOutput out("", testsupport::SourceDir() + "/data", true);
     const std::string path = game::StructureModelPath(type);
     std::vector<modelgen::PartNode> parts;
     modelgen::PartTree(out, path, "tint", &parts);
     EXPECT_TRUE(out.Faults().empty()) << path;
+    const std::vector<bool> shown = ShownParts(type, parts, snow);
+    // Every structure has its snow: a snowy map shows every part, a clear one leaves some out.
+    const auto drawn = static_cast<std::size_t>(std::count(shown.begin(), shown.end(), true));
+    if (snow) {
+        EXPECT_EQ(drawn, parts.size()) << path;
+    } else {
+        EXPECT_LT(drawn, parts.size()) << path;
+    }
     // The swatch texture is 8 swatches of 4 texels a side, so swatch 0 ("team") holds u and v below 4 / 32.
     constexpr float kTeamSwatchEnd = 4.0f / 32.0f;
     std::vector<Face> faces;
-    for (const modelgen::PartNode& part : parts) {
-        if (part.name == "snow") continue;
+    for (std::size_t index = 0; index < parts.size(); ++index) {
+        const modelgen::PartNode& part = parts[index];
+        if (!shown[index]) continue;
         Vec3 offset = part.position;
         for (int parent = part.parent; parent >= 0; parent = parts[static_cast<std::size_t>(parent)].parent) {
             offset = offset + parts[static_cast<std::size_t>(parent)].position;
@@ -121,26 +178,30 @@ double TeamShare(const std::vector<Face>& faces, const Vec3& direction) {
 }
 
 // A fifth of the structure's picture, ground slabs included, in the owner's colour from every side the
-// battle camera shows it (pitched down 60 degrees, turned in steps of 60), and from straight above. The
-// build pads carry no owner's colour and are left out.
+// battle camera shows it (pitched down 60 degrees, turned in steps of 60), and from straight above, on a clear
+// map and on a snowy one alike: the snow must not hide whose building it is. The build pads carry no owner's
+// colour and are left out.
 TEST(StructureTint, EveryBuildingShowsItsOwnersColourOverAFifthOfItsPicture) {
     constexpr double kLeast = 0.2;
     constexpr float kPi = 3.14159265f;
+    std::vector<Vec3> views{{0.0f, -1.0f, 0.0f}};
+    for (int turn = 0; turn < 6; ++turn) {
+        const float yaw = static_cast<float>(turn) * kPi / 3.0f;
+        const float pitch = kPi / 3.0f;
+        views.push_back({std::sin(yaw) * std::cos(pitch), -std::sin(pitch), -std::cos(yaw) * std::cos(pitch)});
+    }
     for (int type = 2; game::StructureModelPath(type) != nullptr; ++type) {
         const std::string path = game::StructureModelPath(type);
-        SCOPED_TRACE(path);
-        const std::vector<Face> faces = StructureFaces(type);
-        ASSERT_FALSE(faces.empty());
-        std::vector<Vec3> views{{0.0f, -1.0f, 0.0f}};
-        for (int turn = 0; turn < 6; ++turn) {
-            const float yaw = static_cast<float>(turn) * kPi / 3.0f;
-            const float pitch = kPi / 3.0f;
-            views.push_back({std::sin(yaw) * std::cos(pitch), -std::sin(pitch), -std::cos(yaw) * std::cos(pitch)});
+        for (const bool snow : {false, true}) {
+            SCOPED_TRACE(path + (snow ? " with snow" : " without snow"));
+            const std::vector<Face> faces = StructureFaces(type, snow);
+            ASSERT_FALSE(faces.empty());
+            double least = 1.0;
+            for (const Vec3& view : views) least = std::min(least, TeamShare(faces, view));
+            std::printf("%-40s %-12s team share at least %.3f\n", path.c_str(), snow ? "with snow" : "without snow",
+                        least);
+            EXPECT_GE(least, kLeast);
         }
-        double least = 1.0;
-        for (const Vec3& view : views) least = std::min(least, TeamShare(faces, view));
-        std::printf("%-40s team share at least %.2f\n", path.c_str(), least);
-        EXPECT_GE(least, kLeast);
     }
 }
 
