@@ -219,7 +219,8 @@ public:
     void DropBattleForResume();
     // Selects the slot's campaign and mission or map, loads the level and restores the battle, then enters
     // the side's turn. kNoCampaign when the campaign does not load; kNoMission, kLevelNotLoaded or kMisfit
-    // when the mission index, the level or the battle does not fit (no battle is left then).
+    // when the mission index, the level or the battle does not fit, kOutOfRange when the battle's records hold
+    // a value the level cannot use (no battle is left then).
     ResumeResult ResumeSavedBattle(const GameSlot& slot);
 
     // --- BattleContext --------------------------------------------------------------------------------------
