@@ -283,8 +283,14 @@ public:
     int AddProfileKill() override;
     int AddProfileSniperKill() override;
     void ShowBanner(const engine::WideString& text, float seconds) override;
-    // A notice of the game's own on the banner: it waits for the notice before it to end (NoticeQueue).
-    void ShowNotice(const engine::WideString& text, float seconds) { notices_.Show(text, seconds); }
+    // A notice of the game's own on the banner: it waits for the notice before it to end (NoticeQueue). A
+    // battle that opens or ends drops the screen's notices.
+    void ShowNotice(const engine::WideString& text, float seconds, NoticeScope scope) {
+        notices_.Show(text, seconds, scope);
+    }
+    // Says over the menu why the last LoadGameFromSlot did not resume its battle: the start's autosave (the
+    // player's last battle), or a slot picked on Load Game.
+    void SayWhyNotResumed(bool autosave);
     bool IsBannerShowing() const override;
     void AddHelpIcon(HexCoord hex, const std::string& textKey, float seconds) override;
     CampaignStartCash GetCampaignStartCash() const override;

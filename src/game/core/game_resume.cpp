@@ -65,6 +65,8 @@ ResumeResult Game::ResumeSavedBattle(const GameSlot& slot) {
         DropBattle();
         return badValue ? ResumeResult::kOutOfRange : ResumeResult::kMisfit;
     }
+    // What was said over the menu no longer fits over the battle.
+    notices_.LeaveScreen();
     // The restored ids may lie above the saved counter; it is never lowered.
     RaiseUnitIdCounter(slot.nextUnitId);
     for (const SavedHelpIcon& icon : slot.helpIcons) {
