@@ -67,6 +67,15 @@ void PlayToTheFirstSkippedSave(ProgramDriver& d, const int& banners, const std::
     ASSERT_TRUE(d.WaitFor([&d] { return d.IsHumanTurn() && !d.IsBannerShowing(); }, 30 * kSeconds));
 }
 
+game::SavedUnit* FirstUnit(game::GameSlot& slot) {
+    for (auto& team : slot.units) {
+        for (game::SavedUnit& unit : team) {
+            if (unit.type != 0) return &unit;
+        }
+    }
+    return nullptr;
+}
+
 void ExpectSaidOnceAndNothingElse(ProgramDriver& driver, FrameAudit& audit, const std::string& line) {
     const std::string said = driver.Stderr();
     EXPECT_EQ(Count(said, line), 1) << said;

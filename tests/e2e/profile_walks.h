@@ -1,11 +1,15 @@
 #pragma once
 // What the walks over the player's profile file share: reading a file whole, counting a line in what was said,
-// a damaged profile to start on, a profile whose writes fail as on a full disk, and the banner's showings
-// counted frame by frame.
+// a damaged profile to start on, a profile whose writes fail as on a full disk, the banner's showings counted
+// frame by frame, and the profile file read and written as the program does.
 #include <filesystem>
 #include <string>
 
 #include "e2e/program_driver.h"
+#include "engine/platform/save_blob.h"
+#include "engine/platform/save_store.h"
+#include "game/core/game.h"
+#include "game/core/player_profile.h"
 
 namespace e2e {
 
@@ -27,5 +31,26 @@ void PlayToTheFirstSkippedSave(ProgramDriver& d, const int& banners, const std::
                                const std::string& picture);
 // The program said the line once on stderr, and the frames found nothing but it.
 void ExpectSaidOnceAndNothingElse(ProgramDriver& driver, FrameAudit& audit, const std::string& line);
+
+// The slot's first record of a unit; null when it holds none.
+game::SavedUnit* FirstUnit(game::GameSlot& slot);
+
+// The profile of the driver's user folder, read as a start reads it.
+class ProfileFile {
+public:
+    ProfileFile() : ready_(store_.InitUserFolder()) {
+        profile_.StartLoad();
+        for (int poll = 0; poll < game::kMaxProfilePolls && profile_.Poll() != game::kProfileIdle; ++poll) {
+        }
+    }
+    bool Ready() const { return ready_; }
+    game::PlayerProfile& Profile() { return profile_; }
+
+private:
+    engine::SaveStore store_;
+    bool ready_ = false;
+    engine::NamedSaveBlob blob_{store_};
+    game::PlayerProfile profile_{blob_, store_};
+};
 
 }  // namespace e2e

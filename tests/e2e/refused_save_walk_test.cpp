@@ -4,7 +4,8 @@
 // resumed, and the damaged model is named on stderr; with the sound data set the next start resumes the
 // autosave; a new skirmish on the damaged map does not start, its setup screen says why, and the autosave of
 // the battle before stays, to be resumed once the data set is sound again. The first campaign mission on a
-// damaged ground goes back to the campaign map, which names the mission. A profile of a later version of the
+// damaged ground goes back to the campaign map, which names the mission. Slots Load Game cannot load for a
+// value the game cannot use or a battle that does not fit its map say why. A profile of a later version of the
 // game: the start says on the banner that nothing is saved this session, the first save it skips says why, the
 // save screen shows its failure notice, and the file is never written. A damaged profile that cannot be set
 // aside says the same with its own words.
@@ -220,6 +221,70 @@ TEST(RefusedSaveWalk, ADamagedMissionGoesBackToTheCampaignMapAndSaysWhich) {
               1)
         << said;
     EXPECT_EQ(said.find('\\'), std::string::npos) << said;
+}
+
+// Two slots Load Game cannot load, one with a value the game cannot use (a unit that used -3 actions) and one
+// whose battle does not fit its map (another structure where its first one stands): each says why on the
+// banner, as the main menu says it of the autosave, and is then greyed; no battle is left.
+TEST(RefusedSaveWalk, ASlotLoadGameCannotLoadSaysWhy) {
+    ProgramDriver driver;
+    FrameAudit audit(driver);
+    int code = driver.Run([&](ProgramDriver& d) {
+        ASSERT_TRUE(StartSkirmish(d)) << "state " << d.State();
+        SaveToSlot(d, 0, "");
+        ASSERT_TRUE(d.WaitFor([&d] { return d.IsHumanTurn(); }, 10 * kSeconds));
+    });
+    ASSERT_EQ(code, 0);
+    {
+        ProfileFile file;
+        ASSERT_TRUE(file.Ready());
+        game::GameSlot saved;
+        ASSERT_TRUE(file.Profile().ReadGameSlot(0, saved));
+        ASSERT_NE(FirstUnit(saved), nullptr);
+        ASSERT_NE(saved.structures[0].inUse, 0);
+        game::GameSlot value = saved;
+        FirstUnit(value)->actionsUsed = -3;
+        file.Profile().WriteGameSlot(0, value);
+        game::GameSlot misfit = saved;
+        misfit.structures[0].inUse = misfit.structures[0].inUse == 1 ? 2 : 1;
+        file.Profile().WriteGameSlot(1, misfit);
+        // The start lands on the main menu.
+        file.Profile().ClearSlot(game::kAutosaveSlot);
+        ASSERT_TRUE(file.Profile().Save());
+    }
+    struct Case {
+        int slot;
+        const char* said;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {0, "This saved game could not be loaded: it holds a value the game cannot use.", "load_game_refused_value"},
+        {1, "This saved game could not be loaded: it does not fit the map it was played on.",
+         "load_game_refused_misfit"},
+    };
+    code = driver.Run([&](ProgramDriver& d) {
+        ASSERT_TRUE(d.WaitForState(game::kGameMainMenu, 60 * kSeconds)) << "state " << d.State();
+        ASSERT_NO_FATAL_FAILURE(OpenLoadGame(d));
+        ASSERT_FALSE(d.IsBannerShowing());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.picture);
+            const int button = SaveLoadZone::kFirstSlotId + c.slot;
+            ASSERT_TRUE(d.IsEnabled(ZoneId::kSaveLoad, button));
+            ASSERT_TRUE(d.Click(ZoneId::kSaveLoad, button));
+            ASSERT_TRUE(d.WaitFor([&d] { return d.IsBannerShowing(); }, 2 * kSeconds)) << "nothing said";
+            EXPECT_EQ(d.BannerText(), c.said);
+            EXPECT_TRUE(d.IsShown(ZoneId::kSaveLoad)) << "state " << d.State();
+            EXPECT_FALSE(d.IsEnabled(ZoneId::kSaveLoad, button));
+            EXPECT_EQ(d.GetGame().GetLevel(), nullptr);
+            d.Frames(5);  // the banner's text shows once it has opened
+            d.DumpPng(Png(c.picture));
+            ASSERT_TRUE(d.WaitFor([&d] { return !d.IsBannerShowing(); }, 10 * kSeconds));
+        }
+    });
+    ASSERT_EQ(code, 0);
+    for (const std::string& finding : audit.Findings()) {
+        if (finding.find("cannot be resumed") == std::string::npos) ADD_FAILURE() << finding;
+    }
 }
 
 // What the banner says of a profile kept from every save, at the start and at the first save skipped.

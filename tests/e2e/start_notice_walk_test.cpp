@@ -1,13 +1,15 @@
 // What the start of the program tells the player on the banner, through the real program. A run that cannot
 // save anything (no user folder, or a lock file that cannot be taken) says so and why over the main menu, and
 // says it again at the first save it skips; an autosave that cannot be resumed lands on a main menu that says
-// why; notices of one start show one after the other, none in place of another.
+// why; notices of one start show one after the other, none in place of another, and none is carried into a
+// battle the player starts at once.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "e2e/battle_walks.h"
 #include "e2e/frame_audit.h"
@@ -18,6 +20,7 @@
 #include "game/core/player_profile.h"
 #include "game/level/game_slot.h"
 #include "game/screens/main_menu_zones.h"
+#include "game/screens/match_setup_zones.h"
 
 namespace e2e {
 namespace {
@@ -91,24 +94,6 @@ TEST(StartNoticeWalk, ARunThatCannotSaveSaysSoAndWhyAtTheStartAndAtTheFirstSkipp
     }
 }
 
-// The profile of the driver's user folder, read as a start reads it.
-class ProfileFile {
-public:
-    ProfileFile() : ready_(store_.InitUserFolder()) {
-        profile_.StartLoad();
-        for (int poll = 0; poll < game::kMaxProfilePolls && profile_.Poll() != game::kProfileIdle; ++poll) {
-        }
-    }
-    bool Ready() const { return ready_; }
-    game::PlayerProfile& Profile() { return profile_; }
-
-private:
-    engine::SaveStore store_;
-    bool ready_ = false;
-    engine::NamedSaveBlob blob_{store_};
-    game::PlayerProfile profile_{blob_, store_};
-};
-
 // An autosave that cannot be resumed, for each reason but a level that does not load (which names its map, as
 // the refused-save walks show): the start lands on the main menu, which says that the last battle could not be
 // resumed, and why.
@@ -133,6 +118,10 @@ TEST(StartNoticeWalk, AnAutosaveThatCannotBeResumedSaysWhyOnTheMainMenu) {
     };
     const Case cases[] = {
         {"out_of_range", [](game::GameSlot& s) { s.day = 0; },
+         "Your last battle could not be resumed: its saved game holds a value the game cannot use.",
+         "holds a value out of range"},
+        // Refused by the level as it restores the battle, not by the profile as it reads the slot.
+        {"value_the_level_refuses", [](game::GameSlot& s) { FirstUnit(s)->actionsUsed = -3; },
          "Your last battle could not be resumed: its saved game holds a value the game cannot use.",
          "holds a value out of range"},
         {"no_mission",
@@ -168,6 +157,72 @@ TEST(StartNoticeWalk, AnAutosaveThatCannotBeResumedSaysWhyOnTheMainMenu) {
     }
     for (const std::string& finding : audit.Findings()) {
         if (finding.find("cannot be resumed") == std::string::npos) ADD_FAILURE() << finding;
+    }
+}
+
+// A start with two notices, the lock that cannot be taken and an autosave that cannot be resumed (a unit that
+// used -3 actions): the second waits behind the first over the main menu, and the player starts a skirmish at
+// once. The battle opens with neither over it, from the first frame of its level to well past the time both
+// would have taken; what the battle has to say itself, that its first autosave is not saved, is said.
+TEST(StartNoticeWalk, TheStartsNoticesAreNotCarriedIntoABattleStartedAtOnce) {
+    ProgramDriver driver;
+    FrameAudit audit(driver);
+    // A skirmish left on the side's turn, whose start wrote the autosave.
+    int code = driver.Run([&](ProgramDriver& d) { ASSERT_TRUE(StartSkirmish(d)) << "state " << d.State(); });
+    ASSERT_EQ(code, 0);
+    {
+        ProfileFile file;
+        ASSERT_TRUE(file.Ready());
+        game::GameSlot slot;
+        ASSERT_TRUE(file.Profile().ReadGameSlot(game::kAutosaveSlot, slot));
+        ASSERT_NE(FirstUnit(slot), nullptr);
+        FirstUnit(slot)->actionsUsed = -3;
+        file.Profile().WriteGameSlot(game::kAutosaveSlot, slot);
+        ASSERT_TRUE(file.Profile().Save());
+    }
+    // A link that leads back to itself in place of the lock file the runs before left: the lock cannot be
+    // taken, by root too.
+    const std::string lock = driver.Folder().File("data/Tinmarch/instance.lock");
+    fs::remove(lock);
+    ASSERT_EQ(::symlink(lock.c_str(), lock.c_str()), 0);
+
+    const std::string skipped =
+        "Your progress is not saved this session: the game could not take its lock file, which keeps a second copy "
+        "of the game from writing over your profile.";
+    // What the banner showed while a battle was open, each showing once.
+    std::vector<std::string> overTheBattle;
+    audit.AlsoAfterFrame([&driver, &overTheBattle] {
+        if (driver.GetGame().GetLevel() == nullptr || !driver.IsBannerShowing()) return;
+        const std::string text = driver.BannerText();
+        if (overTheBattle.empty() || overTheBattle.back() != text) overTheBattle.push_back(text);
+    });
+    std::string atStart;
+    code = driver.Run([&](ProgramDriver& d) {
+        ASSERT_TRUE(d.WaitForState(game::kGameMainMenu, 60 * kSeconds)) << "state " << d.State();
+        ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kMainMenu); }, 10 * kSeconds));
+        d.Frames(5);  // the banner's text shows once it has opened
+        atStart = d.BannerText();
+        EXPECT_NE(atStart.find("lock file"), std::string::npos) << atStart;
+        d.DumpPng(Png("carried_notice_menu"));
+        ASSERT_TRUE(OpenSkirmishSetup(d)) << "state " << d.State();
+        // The start's first notice still shows, the refusal waits behind it.
+        ASSERT_TRUE(d.IsBannerShowing());
+        EXPECT_EQ(d.BannerText(), atStart);
+        ASSERT_TRUE(d.Click(ZoneId::kSkirmishSetup, game::kSkirmishSetupStyle.playId));
+        ASSERT_TRUE(d.WaitFor([&d] { return d.IsHumanTurn(); }, 30 * kSeconds)) << "state " << d.State();
+        d.DumpPng(Png("carried_notice_battle"));
+        // Both start notices would have ended by now.
+        ASSERT_TRUE(d.WaitFor([&d] { return !d.IsBannerShowing(); }, 20 * kSeconds));
+        d.Frames(10 * kSeconds);
+        d.DumpPng(Png("carried_notice_battle_later"));
+    });
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(overTheBattle, (std::vector<std::string>{skipped}));
+    for (const std::string& finding : audit.Findings()) {
+        if (finding.find("cannot be resumed") == std::string::npos &&
+            finding.find("cannot be taken") == std::string::npos) {
+            ADD_FAILURE() << finding;
+        }
     }
 }
 

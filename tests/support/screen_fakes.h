@@ -175,6 +175,7 @@ public:
         ++clockResets;
         if (onResetClock) onResetClock();
     }
+    void SayWhyLoadRefused() override { ++loadRefusalsSaid; }
 
     int state = 7;
     std::vector<int> states;
@@ -212,6 +213,7 @@ public:
     std::vector<std::string> announcer;
     int clockResets = 0;
     std::function<void()> onResetClock;
+    int loadRefusalsSaid = 0;
 };
 
 // A campaign completed at the difficulties the test sets, with a selected mission folder, counting its map

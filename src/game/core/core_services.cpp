@@ -86,7 +86,9 @@ CoreServices::CoreServices(engine::Engine& engine, StringTable& strings)
     // or without saving, and a write that fails or is skipped, once until a write succeeds again. Notices said
     // together (at the start) show one after the other.
     profile_.SetNoticeListener([this](ProfileNotice notice) {
-        if (game_ != nullptr) game_->ShowNotice(game_->GetText(ProfileNoticeKey(notice)), ProfileNoticeSeconds(notice));
+        if (game_ == nullptr) return;
+        game_->ShowNotice(game_->GetText(ProfileNoticeKey(notice)), ProfileNoticeSeconds(notice),
+                          ProfileNoticeScope(notice));
     });
     sound_.SetProfile(&profile_);
     achievements_.SetProfile(&profile_);

@@ -107,6 +107,8 @@ int Game::SelectCampaign(const std::string& name) {
 }
 
 void Game::EndLevel() {
+    // Whatever was said for the battle's screens stays behind with it; a failed save is still said.
+    notices_.LeaveScreen();
     parts_.announcer->Hide();
     DropBattle();
     parts_.profile->ClearSlot(kAutosaveSlot);
@@ -367,7 +369,10 @@ std::array<int, 4> Game::GetMatchOptions() const { return parts_.profile->GetMat
 int Game::GetDifficulty() const { return parts_.profile->GetDifficulty(); }
 int Game::AddProfileKill() { return parts_.profile->AddKill(); }
 int Game::AddProfileSniperKill() { return parts_.profile->AddSniperKill(); }
-void Game::ShowBanner(const engine::WideString& text, float seconds) { parts_.screens->ShowBanner(text, seconds); }
+void Game::ShowBanner(const engine::WideString& text, float seconds) {
+    notices_.OnOtherMessage();
+    parts_.screens->ShowBanner(text, seconds);
+}
 bool Game::IsBannerShowing() const { return parts_.screens->IsBannerShowing(); }
 void Game::AddHelpIcon(HexCoord hex, const std::string& textKey, float seconds) {
     if (level_) level_->GetHelpIcons().Add(hex, textKey, seconds);

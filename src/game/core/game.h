@@ -219,7 +219,8 @@ public:
     void DropBattleForResume();
     // Selects the slot's campaign and mission or map, loads the level and restores the battle, then enters
     // the side's turn. kNoCampaign when the campaign does not load; kNoMission, kLevelNotLoaded or kMisfit
-    // when the mission index, the level or the battle does not fit (no battle is left then).
+    // when the mission index, the level or the battle does not fit, kOutOfRange when the battle's records hold
+    // a value the level cannot use (no battle is left then).
     ResumeResult ResumeSavedBattle(const GameSlot& slot);
 
     // --- BattleContext --------------------------------------------------------------------------------------
@@ -282,8 +283,14 @@ public:
     int AddProfileKill() override;
     int AddProfileSniperKill() override;
     void ShowBanner(const engine::WideString& text, float seconds) override;
-    // A notice of the game's own on the banner: it waits for the notice before it to end (NoticeQueue).
-    void ShowNotice(const engine::WideString& text, float seconds) { notices_.Show(text, seconds); }
+    // A notice of the game's own on the banner: it waits for the notice before it to end (NoticeQueue). A
+    // battle that opens or ends drops the screen's notices.
+    void ShowNotice(const engine::WideString& text, float seconds, NoticeScope scope) {
+        notices_.Show(text, seconds, scope);
+    }
+    // Says over the menu why the last LoadGameFromSlot did not resume its battle: the start's autosave (the
+    // player's last battle), or a slot picked on Load Game.
+    void SayWhyNotResumed(bool autosave);
     bool IsBannerShowing() const override;
     void AddHelpIcon(HexCoord hex, const std::string& textKey, float seconds) override;
     CampaignStartCash GetCampaignStartCash() const override;

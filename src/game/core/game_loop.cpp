@@ -190,6 +190,8 @@ void Game::LoadLevelState(int state) {
         ShowLevelNotLoaded(LevelTitle(folder));
         return;
     }
+    // What was said over the menu no longer fits over the battle.
+    notices_.LeaveScreen();
     level_->SetupTeams(*teams_);
     level_->PlayMusic();
     parts_.platform->SelectResourceGroup(0);
@@ -220,7 +222,7 @@ void Game::ShowLevelNotLoaded(const std::string& title) {
     engine::WideString text(title.c_str());
     if (!text.IsEmpty()) text.AppendNarrow("\n");
     text.Append(GetText("LEVEL_NOT_LOADED"));
-    ShowNotice(text, kLevelFailureSeconds);
+    ShowNotice(text, kLevelFailureSeconds, NoticeScope::kScreen);
 }
 
 void Game::UpdateFixed() {

@@ -43,19 +43,30 @@ ResumeResult Game::ResumeSavedBattle(const GameSlot& slot) {
         parts_.screens->SelectMap(folder);
     }
     parts_.platform->SelectResourceGroup(1);
-    const bool loaded = OpenBattle(folder);
-    if (!loaded || !level_->RestoreFromSave(*teams_, slot)) {
+    if (!OpenBattle(folder)) {
         std::fprintf(stderr,
-                     loaded ? "tinmarch: the saved game does not fit the level \"%s\"; it is kept as it is but "
-                              "cannot be resumed\n"
-                            : "tinmarch: the level \"%s\" of the saved game did not load; the saved game is kept "
-                              "as it is but cannot be resumed\n",
+                     "tinmarch: the level \"%s\" of the saved game did not load; the saved game is kept as it is "
+                     "but cannot be resumed\n",
                      folder.c_str());
         DropBattle();
         // The slot's own title names the map even when the map is gone from the data.
-        if (!loaded) ShowLevelNotLoaded(slot.title.empty() ? LevelTitle(folder) : slot.title);
-        return loaded ? ResumeResult::kMisfit : ResumeResult::kLevelNotLoaded;
+        ShowLevelNotLoaded(slot.title.empty() ? LevelTitle(folder) : slot.title);
+        return ResumeResult::kLevelNotLoaded;
     }
+    const SlotRestore restored = level_->RestoreFromSave(*teams_, slot);
+    if (restored != SlotRestore::kRestored) {
+        const bool badValue = restored == SlotRestore::kBadValue;
+        std::fprintf(stderr,
+                     badValue ? "tinmarch: the saved game of the level \"%s\" holds a value out of range; it is kept "
+                                "as it is but cannot be resumed\n"
+                              : "tinmarch: the saved game does not fit the level \"%s\"; it is kept as it is but "
+                                "cannot be resumed\n",
+                     folder.c_str());
+        DropBattle();
+        return badValue ? ResumeResult::kOutOfRange : ResumeResult::kMisfit;
+    }
+    // What was said over the menu no longer fits over the battle.
+    notices_.LeaveScreen();
     // The restored ids may lie above the saved counter; it is never lowered.
     RaiseUnitIdCounter(slot.nextUnitId);
     for (const SavedHelpIcon& icon : slot.helpIcons) {

@@ -17,21 +17,22 @@ namespace {
 constexpr int kMenuMusic = 1;
 constexpr int kWinMusic = 2;
 constexpr int kLoseMusic = 3;
-// How long the main menu says that the last battle could not be resumed.
+// How long the menu says that a saved battle could not be resumed.
 constexpr float kResumeRefusedSeconds = 8.0f;
 
-// The text key of why the autosave did not resume; null for a level that does not load, which says itself
-// which map cannot be played.
-const char* ResumeRefusedKey(ResumeResult result) {
+// The text key of why a saved game did not resume: the start's autosave is the player's last battle, a slot
+// of Load Game a saved game. Null for a level that does not load, which says itself which map cannot be
+// played.
+const char* ResumeRefusedKey(ResumeResult result, bool autosave) {
     switch (result) {
         case ResumeResult::kOutOfRange:
-            return "RESUME_REFUSED_RANGE";
+            return autosave ? "RESUME_REFUSED_RANGE" : "LOAD_REFUSED_RANGE";
         case ResumeResult::kNoCampaign:
-            return "RESUME_REFUSED_CAMPAIGN";
+            return autosave ? "RESUME_REFUSED_CAMPAIGN" : "LOAD_REFUSED_CAMPAIGN";
         case ResumeResult::kNoMission:
-            return "RESUME_REFUSED_MISSION";
+            return autosave ? "RESUME_REFUSED_MISSION" : "LOAD_REFUSED_MISSION";
         case ResumeResult::kMisfit:
-            return "RESUME_REFUSED_MISFIT";
+            return autosave ? "RESUME_REFUSED_MISFIT" : "LOAD_REFUSED_MISFIT";
         case ResumeResult::kResumed:
         case ResumeResult::kLevelNotLoaded:
             break;
@@ -157,6 +158,8 @@ void Game::ResetToMenu(bool menuMusic) {
 }
 
 void Game::PresentBattleEnd() {
+    // The result screen is no place for a notice said before the battle.
+    notices_.LeaveScreen();
     parts_.screens->SlideOutTurnPanels();
     parts_.camera->EndBattleZoom();
     parts_.screens->HideBanner();
@@ -192,12 +195,16 @@ void Game::EnterProfileLoading() {
         if (!profile.LoadGameFromSlot(kAutosaveSlot)) {
             SetState(kGameMainMenu);
             // The main menu says why the player is not back in the battle.
-            if (const char* key = ResumeRefusedKey(profile.GetLastResumeResult())) {
-                ShowNotice(GetText(key), kResumeRefusedSeconds);
-            }
+            SayWhyNotResumed(true);
         }
     } else {
         SetState(kGameMainMenu);
+    }
+}
+
+void Game::SayWhyNotResumed(bool autosave) {
+    if (const char* key = ResumeRefusedKey(parts_.profile->GetLastResumeResult(), autosave)) {
+        ShowNotice(GetText(key), kResumeRefusedSeconds, NoticeScope::kScreen);
     }
 }
 

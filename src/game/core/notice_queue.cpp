@@ -4,9 +4,9 @@
 
 namespace game {
 
-void NoticeQueue::Show(const engine::WideString& text, float seconds) {
+void NoticeQueue::Show(const engine::WideString& text, float seconds, NoticeScope scope) {
     if (screens_ == nullptr) return;
-    Notice notice{text, seconds};
+    Notice notice{text, seconds, scope};
     if ((showing_ && screens_->IsBannerShowing()) || !waiting_.empty()) {
         waiting_.push_back(std::move(notice));
         return;
@@ -17,15 +17,26 @@ void NoticeQueue::Show(const engine::WideString& text, float seconds) {
 void NoticeQueue::ShowWaiting() {
     if (screens_ == nullptr || screens_->IsBannerShowing()) return;
     showing_ = false;
+    screenNoticeShowing_ = false;
     if (waiting_.empty()) return;
     const Notice next = std::move(waiting_.front());
     waiting_.pop_front();
     ShowNow(next);
 }
 
+void NoticeQueue::LeaveScreen() {
+    std::erase_if(waiting_, [](const Notice& notice) { return notice.scope == NoticeScope::kScreen; });
+    if (screens_ != nullptr && screenNoticeShowing_ && screens_->IsBannerShowing()) {
+        screens_->HideBanner();
+        showing_ = false;
+    }
+    screenNoticeShowing_ = false;
+}
+
 void NoticeQueue::ShowNow(const Notice& notice) {
     screens_->ShowBanner(notice.text, notice.seconds);
     showing_ = true;
+    screenNoticeShowing_ = notice.scope == NoticeScope::kScreen;
 }
 
 }  // namespace game

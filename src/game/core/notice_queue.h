@@ -10,21 +10,32 @@ namespace game {
 
 class Screens;
 
+// Whom a notice is for. Most belong to the screen they are said over (what the start found in the profile,
+// a saved battle that could not be resumed, a map that could not be opened): once a battle opens or ends they
+// no longer fit. A save that failed or was skipped holds for the whole run and is said wherever it falls.
+enum class NoticeScope { kScreen, kRun };
+
 class NoticeQueue {
 public:
     // Null: no screens, nothing is shown.
     explicit NoticeQueue(Screens* screens) : screens_(screens) {}
 
     // Shows the notice at once, or after the notices before it when one of them still shows.
-    void Show(const engine::WideString& text, float seconds);
+    void Show(const engine::WideString& text, float seconds, NoticeScope scope);
     // Once a frame, before the banner is drawn: the next waiting notice shows when the banner has ended.
     void ShowWaiting();
     bool HasWaiting() const { return !waiting_.empty(); }
+    // Another message took the banner: the notice it replaced no longer shows.
+    void OnOtherMessage() { screenNoticeShowing_ = false; }
+    // A battle opens or ends: the screen's notices waiting are dropped and one still showing leaves the
+    // banner; the run's notices keep their order.
+    void LeaveScreen();
 
 private:
     struct Notice {
         engine::WideString text;
         float seconds = 0.0f;
+        NoticeScope scope = NoticeScope::kScreen;
     };
 
     void ShowNow(const Notice& notice);
@@ -33,6 +44,8 @@ private:
     std::deque<Notice> waiting_;
     // A notice of this queue was the last thing given to the banner.
     bool showing_ = false;
+    // The banner shows a notice of the screen's, given by this queue and not replaced since.
+    bool screenNoticeShowing_ = false;
 };
 
 }  // namespace game

@@ -97,6 +97,24 @@ float ProfileNoticeSeconds(ProfileNotice notice) {
     return notice == ProfileNotice::kWriteFailed ? kWriteFailureSeconds : kProfileKeptSeconds;
 }
 
+NoticeScope ProfileNoticeScope(ProfileNotice notice) {
+    switch (notice) {
+        case ProfileNotice::kStartedAfresh:
+        case ProfileNotice::kStartedDamagedKept:
+        case ProfileNotice::kStartedLaterVersion:
+        case ProfileNotice::kStartedNoFolder:
+        case ProfileNotice::kStartedNotLocked:
+            return NoticeScope::kScreen;
+        case ProfileNotice::kWriteFailed:
+        case ProfileNotice::kDamagedKept:
+        case ProfileNotice::kLaterVersionKept:
+        case ProfileNotice::kNoFolder:
+        case ProfileNotice::kNotLocked:
+            break;
+    }
+    return NoticeScope::kRun;
+}
+
 PlayerProfile::PlayerProfile(engine::SaveBlob& blob, engine::SaveStoreBase& store) : blob_(blob), store_(store) {
     blob_.Setup(kProfileRecordSize, kProfileVersion);
     // Until a load, the game runs on the defaults; nothing is written unless something changes.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/core/game_ports.h"
+#include "game/core/notice_queue.h"
 #include "game/level/game_slot.h"
 
 namespace engine {
@@ -76,6 +77,9 @@ inline constexpr float kProfileKeptSeconds = 8.0f;
 const char* ProfileNoticeKey(ProfileNotice notice);
 // How long the banner shows the notice.
 float ProfileNoticeSeconds(ProfileNotice notice);
+// What the start found belongs to the screen it is said over; a save that failed or was skipped holds for the
+// run.
+NoticeScope ProfileNoticeScope(ProfileNotice notice);
 
 // One mission's stored result: the medal (0 none) and the margin.
 struct MissionResult {

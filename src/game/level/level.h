@@ -36,6 +36,12 @@ struct GroundMark {
     int variant = 0;
 };
 
+// What came of restoring a saved battle. A record may hold a value no battle can use (a count below zero, two
+// units with one id, a link to a unit that is not there, a last day seen after the day), or values that would
+// do but do not fit this level's map (a unit or structure on a hex the map lacks, a structure the map does not
+// have where the record puts it).
+enum class SlotRestore { kRestored, kBadValue, kMisfit };
+
 class Level {
 public:
     // presenter: null for the null presenter; structures: the scene of the structures, null for none.
@@ -105,9 +111,9 @@ public:
     // --- Teams ----------------------------------------------------------------------------------------------
     // A new battle: the sides the map uses, their start units and start cash.
     void SetupTeams(TeamManager& teams);
-    // A resumed battle. The whole record is checked first: false, with map, structures and teams unchanged,
-    // when any part of it does not fit this level and battle.
-    bool RestoreFromSave(TeamManager& teams, const GameSlot& slot);
+    // A resumed battle. The whole record is checked first: refused, with map, structures and teams unchanged,
+    // when any part of it holds a bad value or does not fit this level and battle.
+    SlotRestore RestoreFromSave(TeamManager& teams, const GameSlot& slot);
 
 private:
     // The teams of the battle meet the structures (which place the units their shops make) and the script.

@@ -27,35 +27,39 @@ bool IsMapHex(const HexMap& map, HexCoord hex) {
     return IsValidHex(hex) && map.GetTile(hex).terrain != kTerrainNone;
 }
 
-// Everything of the slot that needs the map, the other records and the running battle.
+// Everything of the slot that needs the map, the other records and the running battle. A value no battle can
+// use is told apart from a record that does not fit this map, so that the player hears the right reason.
 class SlotCheck {
 public:
     SlotCheck(const GameSlot& slot, const HexMap& map, const TeamManager& teams, BattleContext& battle)
         : slot_(slot), map_(map), teams_(teams), battle_(battle) {}
 
-    bool Passes() const {
-        if (slot_.teamCount < 0 || slot_.teamCount > kSlotTeams) return false;
-        if (slot_.day < 1 || slot_.lastDaySeen < 0 || slot_.lastDaySeen > slot_.day) return false;
-        if (slot_.currentTeam < -1 || slot_.currentTeam >= slot_.teamCount) return false;
+    SlotRestore Verdict() const {
+        if (slot_.teamCount < 0 || slot_.teamCount > kSlotTeams) return SlotRestore::kBadValue;
+        if (slot_.day < 1 || slot_.lastDaySeen < 0 || slot_.lastDaySeen > slot_.day) return SlotRestore::kBadValue;
+        if (slot_.currentTeam < -1 || slot_.currentTeam >= slot_.teamCount) return SlotRestore::kBadValue;
         std::set<int> kinds;
         std::set<int> ids;
         for (int place = 0; place < slot_.teamCount; ++place) {
             const int kind = slot_.teamKind[static_cast<std::size_t>(place)];
-            if (kind < kTeamNeutral || kind > kTeamEnemy || !kinds.insert(kind).second) return false;
+            if (kind < kTeamNeutral || kind > kTeamEnemy || !kinds.insert(kind).second) return SlotRestore::kBadValue;
             if (slot_.liveUnits[static_cast<std::size_t>(place)] < 0 ||
                 slot_.liveUnits[static_cast<std::size_t>(place)] > kSlotUnitsPerTeam) {
-                return false;
+                return SlotRestore::kBadValue;
             }
-            if (!TeamPasses(place, ids)) return false;
+            const SlotRestore team = TeamVerdict(place, ids);
+            if (team != SlotRestore::kRestored) return team;
         }
         for (HexCoord hex : slot_.markedTiles) {
-            if (!(hex == HexCoord{-1, -1}) && !IsMapHex(map_, hex)) return false;
+            if (hex == HexCoord{-1, -1}) continue;
+            if (!IsValidHex(hex)) return SlotRestore::kBadValue;
+            if (!IsMapHex(map_, hex)) return SlotRestore::kMisfit;
         }
-        return true;
+        return SlotRestore::kRestored;
     }
 
 private:
-    bool TeamPasses(int place, std::set<int>& ids) const {
+    SlotRestore TeamVerdict(int place, std::set<int>& ids) const {
         const auto& records = slot_.units[static_cast<std::size_t>(place)];
         const Team* existing = teams_.FindTeam(slot_.teamKind[static_cast<std::size_t>(place)]);
         int freeSlots = kMaxTeamUnits;
@@ -71,19 +75,24 @@ private:
                 deadIds.insert(r.id);
                 continue;
             }
-            if (!Team::IsValidUnitRecord(ToUnitRecord(r)) || !IsMapHex(map_, r.hex)) return false;
+            // The record's own checks cover the grid: a hex on it that this map lacks does not fit.
+            if (!Team::IsValidUnitRecord(ToUnitRecord(r))) return SlotRestore::kBadValue;
+            if (!IsMapHex(map_, r.hex)) return SlotRestore::kMisfit;
             if (!std::isfinite(r.movementLeft) || r.movementLeft < 0.0f || !std::isfinite(r.fuel) || r.fuel < 0.0f ||
                 r.ammo < 0 || r.rank < 0 || r.actionsUsed < 0) {
-                return false;
+                return SlotRestore::kBadValue;
             }
-            if (!ids.insert(r.id).second || teams_.FindUnitById(r.id) != nullptr) return false;
+            if (!ids.insert(r.id).second) return SlotRestore::kBadValue;
+            // A unit the running battle already has under the id, or a team without places left for the
+            // records: what the level brought leaves the slot no room.
+            if (teams_.FindUnitById(r.id) != nullptr) return SlotRestore::kMisfit;
             byId[r.id] = &r;
-            if (--freeSlots < 0) return false;
+            if (--freeSlots < 0) return SlotRestore::kMisfit;
         }
         for (const auto& [id, r] : byId) {
-            if (!LinksPass(*r, byId, deadIds)) return false;
+            if (!LinksPass(*r, byId, deadIds)) return SlotRestore::kBadValue;
         }
-        return true;
+        return SlotRestore::kRestored;
     }
 
     bool LinksPass(const SavedUnit& r, const std::map<int, const SavedUnit*>& byId,
@@ -143,15 +152,18 @@ void RestoreLinks(Team& team, const std::array<SavedUnit, kSlotUnitsPerTeam>& re
 
 }  // namespace
 
-bool Level::RestoreFromSave(TeamManager& teams, const GameSlot& slot) {
-    if (!structures_ || !SlotCheck(slot, *map_, teams, battle_).Passes()) return false;
+SlotRestore Level::RestoreFromSave(TeamManager& teams, const GameSlot& slot) {
+    if (!structures_) return SlotRestore::kMisfit;
+    const SlotRestore verdict = SlotCheck(slot, *map_, teams, battle_).Verdict();
+    if (verdict != SlotRestore::kRestored) return verdict;
     for (int k = 0; k < kMaxStructures; ++k) {
         const StructureRecord& r = slot.structures[static_cast<std::size_t>(k)];
         if (r.inUse == 0) continue;
         const Structure* s = structures_->FindAtHex(r.hex);
-        if (s == nullptr || s->GetType() != r.inUse || !(s->GetHex() == r.hex)) return false;
+        if (s == nullptr || s->GetType() != r.inUse || !(s->GetHex() == r.hex)) return SlotRestore::kMisfit;
     }
-    if (!structures_->RestoreFromSave(*map_, slot.structures)) return false;
+    // Every record names a structure of the map: what the manager refuses is an owner or a capture out of range.
+    if (!structures_->RestoreFromSave(*map_, slot.structures)) return SlotRestore::kBadValue;
 
     AttachTeams(teams);
     for (int row = 0; row < kMapRows; ++row) {
@@ -179,7 +191,7 @@ bool Level::RestoreFromSave(TeamManager& teams, const GameSlot& slot) {
     for (HexCoord hex : slot.markedTiles) {
         if (HexTile* tile = map_->EditTile(hex)) tile->hotspot = 1;
     }
-    return true;
+    return SlotRestore::kRestored;
 }
 
 void SaveBattle(GameSlot& slot, const Level& level, const TeamManager& teams, int nextUnitId) {

@@ -210,6 +210,8 @@ void GameScreenHost::DrawAnnouncer() {
 
 void GameScreenHost::ResetClock() { platform_.ResetClock(); }
 
+void GameScreenHost::SayWhyLoadRefused() { game_.SayWhyNotResumed(false); }
+
 void GameScreenHost::ApplyLightingQuality() { game_.ApplyLightingQuality(); }
 
 bool GameScreenHost::IsFullScreen() const {

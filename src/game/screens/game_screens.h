@@ -116,6 +116,7 @@ public:
     void HideAnnouncer() override;
     void DrawAnnouncer() override;
     void ResetClock() override;
+    void SayWhyLoadRefused() override;
 
 private:
     Game& game_;

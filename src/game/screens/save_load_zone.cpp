@@ -139,6 +139,7 @@ void SaveLoadZone::OnSlot(int slot) {
     }
     refused_[static_cast<std::size_t>(slot)] = true;
     Refresh();
+    if (Services().game != nullptr) Services().game->SayWhyLoadRefused();
 }
 
 void SaveLoadZone::OnOverwrite() {

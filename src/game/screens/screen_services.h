@@ -76,6 +76,8 @@ public:
     virtual void DrawAnnouncer() = 0;
     // Restarts the frame timer's clocks: the frame after it starts from now.
     virtual void ResetClock() = 0;
+    // Load Game's slot did not load: the banner says why, as the main menu says it of the autosave.
+    virtual void SayWhyLoadRefused() = 0;
 };
 
 // Texts by key.

@@ -374,7 +374,10 @@ public:
         bannerSeconds = seconds;
     }
     bool IsBannerShowing() const override { return bannerShowing; }
-    void HideBanner() override { log_.emplace_back("banner hidden"); }
+    void HideBanner() override {
+        log_.emplace_back("banner hidden");
+        bannerShowing = false;
+    }
     void DrawBanner(int keepBelow) override {
         log_.emplace_back("banner");
         bannerKeepBelow = keepBelow;

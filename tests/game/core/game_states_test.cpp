@@ -2,6 +2,8 @@
 // campaign selection, over the recording fakes.
 #include <algorithm>
 
+#include "game/level/game_slot.h"
+#include "game/level/saved_battle.h"
 #include "game_fixture.h"
 
 namespace core_test {
@@ -97,6 +99,85 @@ TEST_F(StatesTest, AnAutosaveThatDoesNotResumeSaysWhyOnTheMainMenu) {
         EXPECT_EQ(game->GetState(), kGameMainMenu);
         EXPECT_EQ(screens.bannerText, key);
         EXPECT_EQ(Logged("banner shown"), *key != '\0');
+    }
+}
+
+// A notice belongs to the screen it was said over. When a battle opens, new or resumed, or ends, the menu's
+// notices no longer fit: the one showing leaves the banner and those waiting are dropped. A save that failed
+// is still said, in their place.
+TEST_F(StatesTest, ABattleThatOpensOrEndsDropsTheMenusNoticesAndKeepsAFailedSave) {
+    struct Case {
+        const char* name;
+        // Made before the notices are said.
+        std::function<void()> before;
+        // Opens or ends the battle.
+        std::function<void()> step;
+    };
+    GameSlot saved;
+    const Case cases[] = {
+        {"new battle", [] {}, [this] { LoadSkirmish(); }},
+        {"resumed battle",
+         [&] {
+             LoadSkirmish();
+             SaveBattle(saved, *game->GetLevel(), *game->GetTeamManager(), 1);
+             saved.inUse = 1;
+             saved.gameMode = kGameModeSkirmish;
+             saved.folder = "Levels/Skirmish";
+             game->DropBattleForResume();
+         },
+         [&] { ASSERT_EQ(game->ResumeSavedBattle(saved), ResumeResult::kResumed); }},
+        {"battle won", [this] { LoadSkirmish(); }, [this] { game->SetState(kGameWon); }},
+        {"battle lost", [this] { LoadSkirmish(); }, [this] { game->SetState(kGameLost); }},
+        {"battle left for the menu", [this] { LoadSkirmish(); }, [this] { game->SetState(kGameLeaveLevel); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(c.before());
+        screens.bannerShowing = false;
+        game->ShowNotice(engine::WideString("started afresh"), 8.0f, NoticeScope::kScreen);
+        ASSERT_EQ(screens.bannerText, "started afresh");
+        screens.bannerShowing = true;
+        game->ShowNotice(engine::WideString("not resumed"), 8.0f, NoticeScope::kScreen);
+        game->ShowNotice(engine::WideString("save failed"), 5.0f, NoticeScope::kRun);
+        Clear();
+        ASSERT_NO_FATAL_FAILURE(c.step());
+        EXPECT_TRUE(Logged("banner hidden"));
+        game->Render(true, false);
+        EXPECT_EQ(screens.bannerText, "save failed");
+        // Once it has ended, nothing more is said.
+        screens.bannerShowing = false;
+        game->Render(true, false);
+        game->Render(true, false);
+        EXPECT_EQ(screens.bannerText, "save failed");
+        if (game->GetLevel() != nullptr) game->EndLevel();
+    }
+}
+
+// What shows over the menu when a battle opens and is not the menu's notice stays: a failed save's notice,
+// said for the whole run, and a message that took the banner from a menu notice (the display mode not saved).
+TEST_F(StatesTest, ABattleThatOpensLeavesShowingWhatIsNotTheMenusNotice) {
+    struct Case {
+        const char* name;
+        std::function<void()> say;
+    };
+    const Case cases[] = {
+        {"a failed save's notice",
+         [this] { game->ShowNotice(engine::WideString("save failed"), 5.0f, NoticeScope::kRun); }},
+        {"another message over a menu notice",
+         [this] {
+             game->ShowNotice(engine::WideString("started afresh"), 8.0f, NoticeScope::kScreen);
+             game->ShowBanner(engine::WideString("display mode not saved"), 5.0f);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screens.bannerShowing = false;
+        c.say();
+        screens.bannerShowing = true;
+        Clear();
+        LoadSkirmish();
+        EXPECT_FALSE(Logged("banner hidden"));
+        game->EndLevel();
     }
 }
 

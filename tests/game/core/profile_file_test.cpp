@@ -72,6 +72,28 @@ TEST(ProfileFileTest, AFailedWriteLeavesTheOldFileLoadable) {
     EXPECT_EQ(again.GetStartCount(), 5);
 }
 
+// What the start found is said for the screen it shows over and goes when a battle opens; a save that failed
+// or was skipped is said for the whole run.
+TEST(ProfileFileTest, TheStartsNoticesBelongToTheirScreenAndTheSavesToTheRun) {
+    using game::NoticeScope;
+    using game::ProfileNotice;
+    const std::pair<ProfileNotice, NoticeScope> cases[] = {
+        {ProfileNotice::kStartedAfresh, NoticeScope::kScreen},
+        {ProfileNotice::kStartedDamagedKept, NoticeScope::kScreen},
+        {ProfileNotice::kStartedLaterVersion, NoticeScope::kScreen},
+        {ProfileNotice::kStartedNoFolder, NoticeScope::kScreen},
+        {ProfileNotice::kStartedNotLocked, NoticeScope::kScreen},
+        {ProfileNotice::kWriteFailed, NoticeScope::kRun},
+        {ProfileNotice::kDamagedKept, NoticeScope::kRun},
+        {ProfileNotice::kLaterVersionKept, NoticeScope::kRun},
+        {ProfileNotice::kNoFolder, NoticeScope::kRun},
+        {ProfileNotice::kNotLocked, NoticeScope::kRun},
+    };
+    for (const auto& [notice, scope] : cases) {
+        EXPECT_EQ(game::ProfileNoticeScope(notice), scope) << game::ProfileNoticeKey(notice);
+    }
+}
+
 std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -390,6 +390,57 @@ TEST_F(ProfileSlotsTest, ALevelThatNoLongerFitsKeepsTheSlotAndTheChoicesBefore) 
     EXPECT_EQ(game->GetLevel(), nullptr);
 }
 
+// What the level refuses when it restores the battle is told by its reason: a value no battle can use is out of
+// range, not a battle that does not fit the map; a record the map has no place for does not fit it. Either
+// way the slot is kept and refused, and no battle is left.
+TEST_F(ProfileSlotsTest, TheLevelsRefusalOfASlotSaysWhetherAValueOrTheMapIsAtFault) {
+    LoadLevel(kGameLoadSkirmish, kBattle);
+    real.SaveGameToSlot(0);
+    GameSlot good;
+    ASSERT_TRUE(real.ReadGameSlot(0, good));
+    // The blue team's place and its two grunts, A1 and B1.
+    std::size_t blue = 0;
+    while (blue < good.teamKind.size() && good.teamKind[blue] != kTeamBlue) ++blue;
+    ASSERT_LT(blue, good.teamKind.size());
+    ASSERT_NE(good.units[blue][0].type, 0);
+    ASSERT_NE(good.units[blue][1].type, 0);
+    ASSERT_NE(good.structures[0].inUse, 0);
+    struct Case {
+        const char* name;
+        std::function<void(GameSlot&)> edit;
+        ResumeResult result;
+    };
+    const Case cases[] = {
+        {"actions used -3", [&](GameSlot& s) { s.units[blue][0].actionsUsed = -3; }, ResumeResult::kOutOfRange},
+        {"two units with one id", [&](GameSlot& s) { s.units[blue][1].id = s.units[blue][0].id; },
+         ResumeResult::kOutOfRange},
+        {"carrier id naming no unit", [&](GameSlot& s) { s.units[blue][0].carrierId = 9999; },
+         ResumeResult::kOutOfRange},
+        {"last day seen after the day", [](GameSlot& s) { s.lastDaySeen = s.day + 1; }, ResumeResult::kOutOfRange},
+        // The map is 10 by 10: the hex is on the grid but not on the map.
+        {"unit on a hex the map lacks", [&](GameSlot& s) { s.units[blue][0].hex = MakeHexCoord(30, 20); },
+         ResumeResult::kMisfit},
+        {"structure unlike the map's",
+         [](GameSlot& s) { s.structures[0].inUse = s.structures[0].inUse == 1 ? 2 : 1; }, ResumeResult::kMisfit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameSlot slot = good;
+        c.edit(slot);
+        real.WriteGameSlot(0, slot);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(real.LoadGameFromSlot(0));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(real.GetLastResumeResult(), c.result);
+        EXPECT_NE(said.find(c.result == ResumeResult::kOutOfRange ? "holds a value out of range" : "does not fit"),
+                  std::string::npos)
+            << said;
+        EXPECT_TRUE(real.IsSlotInUse(0));
+        EXPECT_TRUE(real.IsSlotRefused(0));
+        EXPECT_EQ(game->GetLevel(), nullptr);
+    }
+}
+
 // A campaign slot: a campaign that does not load keeps the slot; a mission index past the campaign's
 // missions clears it.
 TEST_F(ProfileSlotsTest, CampaignSlotsNeedTheirCampaignAndMission) {

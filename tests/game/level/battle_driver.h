@@ -198,7 +198,7 @@ public:
         projectiles_.Clear();
         teams_->Destroy();
         if (!Start()) return false;
-        if (!level_->RestoreFromSave(*teams_, slot)) return false;
+        if (level_->RestoreFromSave(*teams_, slot) != SlotRestore::kRestored) return false;
         state_ = kStateSideTurn;
         return true;
     }

@@ -100,7 +100,7 @@ TEST_F(SavedBattleTest, SnapshotThenResumeGivesBackEveryField) {
     const int riderId = rider->GetId();
     const int tankId = tank->GetId();
     Fresh();
-    ASSERT_TRUE(fresh->RestoreFromSave(manager, slot));
+    ASSERT_EQ(fresh->RestoreFromSave(manager, slot), SlotRestore::kRestored);
     EXPECT_EQ(manager.GetDay(), 3);
     EXPECT_EQ(manager.GetLastSeenDay(), 3);
     EXPECT_EQ(manager.GetCurrentSlot(), 1);
@@ -170,7 +170,7 @@ TEST_F(SavedBattleTest, DeadUnitsAreLeftOutAndTheirLinksDropped) {
         if (r.id == apcId) r.health = 0.0f;
     }
     Fresh();
-    ASSERT_TRUE(fresh->RestoreFromSave(manager, slot));
+    ASSERT_EQ(fresh->RestoreFromSave(manager, slot), SlotRestore::kRestored);
     EXPECT_EQ(manager.FindUnitById(apcId), nullptr);
     ASSERT_NE(manager.FindUnitById(riderId), nullptr);
     EXPECT_EQ(manager.FindUnitById(riderId)->GetCarrierId(), 0);
@@ -182,7 +182,7 @@ TEST_F(SavedBattleTest, AUnitBehindAGapComesBackAndCashIsSet) {
     const int heliId = heli->GetId();
     Fresh();
     manager.GetOrCreateTeam(kTeamBlue)->SetCash(300);
-    ASSERT_TRUE(fresh->RestoreFromSave(manager, slot));
+    ASSERT_EQ(fresh->RestoreFromSave(manager, slot), SlotRestore::kRestored);
     EXPECT_NE(manager.FindUnitById(heliId), nullptr);
     EXPECT_EQ(manager.FindTeam(kTeamBlue)->GetCash(), 1234);
 }
@@ -208,44 +208,56 @@ SavedUnit* Record(GameSlot& slot, int id) {
     return nullptr;
 }
 
+// Each fault is refused with its reason: a value no battle can use, or a record that does not fit this map.
 TEST_F(SavedBattleTest, EachRestoreFaultIsRefusedWithNothingChanged) {
     const int apcId = apc->GetId();
     const int riderId = rider->GetId();
     const int heliId = heli->GetId();
     const int tankId = tank->GetId();
+    constexpr SlotRestore kBad = SlotRestore::kBadValue;
+    constexpr SlotRestore kMisfit = SlotRestore::kMisfit;
     struct Case {
         const char* name;
         std::function<void(GameSlot&)> spoil;
+        SlotRestore verdict;
     };
     const Case cases[] = {
-        {"id in two teams", [&](GameSlot& s) { Record(s, tankId)->id = heliId; }},
-        {"off-grid hex", [&](GameSlot& s) { Record(s, heliId)->hex = H(0, 37); }},
-        {"hex outside the map", [&](GameSlot& s) { Record(s, heliId)->hex = H(30, 20); }},
-        {"unknown type", [&](GameSlot& s) { Record(s, heliId)->type = 25; }},
-        {"health above full", [&](GameSlot& s) { Record(s, heliId)->health = 1.5f; }},
-        {"fuel not a number", [&](GameSlot& s) { Record(s, heliId)->fuel = std::nanf(""); }},
-        {"passenger is itself", [&](GameSlot& s) { Record(s, apcId)->passengerId = apcId; }},
-        {"passenger missing", [&](GameSlot& s) { Record(s, apcId)->passengerId = 9999; }},
+        {"id in two teams", [&](GameSlot& s) { Record(s, tankId)->id = heliId; }, kBad},
+        {"two units of a team with one id", [&](GameSlot& s) { Record(s, heliId)->id = apcId; }, kBad},
+        {"off-grid hex", [&](GameSlot& s) { Record(s, heliId)->hex = H(0, 37); }, kBad},
+        {"hex outside the map", [&](GameSlot& s) { Record(s, heliId)->hex = H(30, 20); }, kMisfit},
+        {"unknown type", [&](GameSlot& s) { Record(s, heliId)->type = 25; }, kBad},
+        {"health above full", [&](GameSlot& s) { Record(s, heliId)->health = 1.5f; }, kBad},
+        {"fuel not a number", [&](GameSlot& s) { Record(s, heliId)->fuel = std::nanf(""); }, kBad},
+        {"actions used -3", [&](GameSlot& s) { Record(s, heliId)->actionsUsed = -3; }, kBad},
+        {"passenger is itself", [&](GameSlot& s) { Record(s, apcId)->passengerId = apcId; }, kBad},
+        {"passenger missing", [&](GameSlot& s) { Record(s, apcId)->passengerId = 9999; }, kBad},
+        {"carrier id names no unit", [&](GameSlot& s) {
+             Record(s, apcId)->passengerId = 0;
+             Record(s, riderId)->carrierId = 9999;
+         }, kBad},
         {"passenger of another team", [&](GameSlot& s) {
              Record(s, apcId)->passengerId = tankId;
              Record(s, tankId)->carrierId = apcId;
-         }},
-        {"carrier id not named back", [&](GameSlot& s) { Record(s, riderId)->carrierId = heliId; }},
+         }, kBad},
+        {"carrier id not named back", [&](GameSlot& s) { Record(s, riderId)->carrierId = heliId; }, kBad},
         {"a second carrier", [&](GameSlot& s) {
              Record(s, heliId)->passengerId = riderId;
-         }},
+         }, kBad},
         {"refused type", [&](GameSlot& s) {
              Record(s, riderId)->type = UT_HEAVY_TANK;
-         }},
-        {"passenger elsewhere", [&](GameSlot& s) { Record(s, riderId)->hex = H(5, 5); }},
-        {"bad structure record", [&](GameSlot& s) { s.structures[0].owner = 9; }},
-        {"structure of another type", [&](GameSlot& s) { s.structures[0].inUse = kStructureRefinery; }},
-        {"team kind twice", [&](GameSlot& s) { s.teamKind[2] = s.teamKind[1]; }},
-        {"team kind out of range", [&](GameSlot& s) { s.teamKind[0] = 5; }},
-        {"too many teams", [&](GameSlot& s) { s.teamCount = 6; }},
-        {"current team out of range", [&](GameSlot& s) { s.currentTeam = 3; }},
-        {"day zero", [&](GameSlot& s) { s.day = 0; }},
-        {"marked tile off the map", [&](GameSlot& s) { s.markedTiles[5] = H(40, 30); }},
+         }, kBad},
+        {"passenger elsewhere", [&](GameSlot& s) { Record(s, riderId)->hex = H(5, 5); }, kBad},
+        {"bad structure record", [&](GameSlot& s) { s.structures[0].owner = 9; }, kBad},
+        {"structure of another type", [&](GameSlot& s) { s.structures[0].inUse = kStructureRefinery; }, kMisfit},
+        {"structure on a hex the map lacks", [&](GameSlot& s) { s.structures[0].hex = H(30, 20); }, kMisfit},
+        {"team kind twice", [&](GameSlot& s) { s.teamKind[2] = s.teamKind[1]; }, kBad},
+        {"team kind out of range", [&](GameSlot& s) { s.teamKind[0] = 5; }, kBad},
+        {"too many teams", [&](GameSlot& s) { s.teamCount = 6; }, kBad},
+        {"current team out of range", [&](GameSlot& s) { s.currentTeam = 3; }, kBad},
+        {"day zero", [&](GameSlot& s) { s.day = 0; }, kBad},
+        {"last day seen after the day", [&](GameSlot& s) { s.lastDaySeen = s.day + 1; }, kBad},
+        {"marked tile off the map", [&](GameSlot& s) { s.markedTiles[5] = H(40, 30); }, kMisfit},
     };
     Fresh();
     // An id the running battle already uses.
@@ -253,11 +265,12 @@ TEST_F(SavedBattleTest, EachRestoreFaultIsRefusedWithNothingChanged) {
     for (const Case& c : cases) {
         GameSlot spoiled = slot;
         c.spoil(spoiled);
-        EXPECT_FALSE(fresh->RestoreFromSave(manager, spoiled)) << c.name;
+        EXPECT_EQ(fresh->RestoreFromSave(manager, spoiled), c.verdict) << c.name;
     }
+    // The running battle's unit leaves the slot's unit of that id no room: the battle does not fit.
     GameSlot clash = slot;
     Record(clash, heliId)->id = takenId;
-    EXPECT_FALSE(fresh->RestoreFromSave(manager, clash));
+    EXPECT_EQ(fresh->RestoreFromSave(manager, clash), kMisfit);
     // Nothing changed: one team with its one unit, start tiles and structures as loaded.
     EXPECT_EQ(CountUnits(), 1);
     EXPECT_EQ(manager.FindTeam(kTeamBlue), nullptr);
@@ -265,7 +278,7 @@ TEST_F(SavedBattleTest, EachRestoreFaultIsRefusedWithNothingChanged) {
     EXPECT_EQ(fresh->GetStructureManager().FindAtHex(H(9, 9))->GetCapturingTeam(), 0);
     EXPECT_EQ(manager.GetDay(), 1);
     // And the unspoiled slot still restores.
-    EXPECT_TRUE(fresh->RestoreFromSave(manager, slot));
+    EXPECT_EQ(fresh->RestoreFromSave(manager, slot), SlotRestore::kRestored);
 }
 
 }  // namespace

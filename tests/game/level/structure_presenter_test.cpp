@@ -249,7 +249,7 @@ TEST_F(StructurePresenterTest, AResumedSkirmishShowsEveryPadAndOwnerAsSaved) {
     Level resumed{battle, levelServices, nullptr, &presenter};
     battle.level = &resumed;
     ASSERT_TRUE(resumed.Load("Levels/Structures", nullptr));
-    ASSERT_TRUE(resumed.RestoreFromSave(manager, slot));
+    ASSERT_EQ(resumed.RestoreFromSave(manager, slot), SlotRestore::kRestored);
 
     struct Case {
         const char* label;

@@ -125,6 +125,27 @@ TEST_F(SaveLoadTest, ALoadedSlotClosesTheZone) {
     EXPECT_FALSE(ZoneOf<RecordingZone>(ZoneId::kMainMenu).IsShown());
 }
 
+// A slot whose load fails has the game say why, once, as the main menu says it of the autosave; a load that
+// succeeds says nothing.
+TEST_F(SaveLoadTest, AFailedLoadHasTheGameSayWhy) {
+    profile.slots[0].inUse = true;
+    profile.slots[1].inUse = true;
+    profile.loadSucceeds = false;
+    auto& zone = Create();
+    OpenFully(zone, SaveLoadZone::kLoadType);
+    driver.Click(zone, kSlot0);
+    EXPECT_EQ(profile.loadedSlots, std::vector<int>{0});
+    EXPECT_TRUE(zone.IsShown());
+    EXPECT_EQ(game.loadRefusalsSaid, 1);
+    // The refused slot is greyed: a release on it loads nothing and says nothing more.
+    ZoneDriver::Send(zone, engine::kEventReleased, kSlot0);
+    EXPECT_EQ(game.loadRefusalsSaid, 1);
+    profile.loadSucceeds = true;
+    driver.Click(zone, kSlot0 + 1);
+    EXPECT_FALSE(zone.IsShown());
+    EXPECT_EQ(game.loadRefusalsSaid, 1);
+}
+
 // A slot the profile found not to resume earlier in the run is kept, with its texts, but offered no more.
 TEST_F(SaveLoadTest, ASlotRefusedEarlierIsShownGreyedWithItsTexts) {
     profile.slots[0] = {true, {'O', 'k', 0}, {'T', 0}, {'D', 0}, true};
