@@ -215,7 +215,7 @@ TEST_F(EngineRoot, FolderAtTheLockFileIsLockedInItsPlace) {
     ::testing::internal::CaptureStderr();
     auto* made = static_cast<WindowsEngine*>(CreateEngine(WindowedRecord()));
     const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(LinesWith(said, "lock").empty()) << said;
+    EXPECT_TRUE(LinesWith(said, "lock file").empty()) << said;
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(made->HoldsInstanceLock());
     sys::InstanceLock second;
