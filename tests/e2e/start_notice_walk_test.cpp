@@ -1,12 +1,14 @@
 // What the start of the program tells the player on the banner, through the real program. A run that cannot
-// save anything (no user folder, or a lock file that cannot be taken) says so and why over the main menu, and
-// says it again at the first save it skips; an autosave that cannot be resumed lands on a main menu that says
-// why; notices of one start show one after the other, none in place of another, and none is carried into a
-// battle the player starts at once.
+// save anything (no user folder, a lock file that cannot be taken, or a user folder that cannot be written)
+// says so and why over the main menu, and says it again at the first save it skips; an autosave that cannot be
+// resumed lands on a main menu that says why; notices of one start show one after the other, none in place of
+// another, and none is carried into a battle the player starts at once.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "game/level/game_slot.h"
 #include "game/screens/main_menu_zones.h"
 #include "game/screens/match_setup_zones.h"
+#include "support/read_only_folder.h"
 
 namespace e2e {
 namespace {
@@ -38,13 +41,15 @@ void ExpectOnTheMainMenu(ProgramDriver& d, const std::string& notice) {
 
 // A run that cannot save: over the main menu the start says that nothing is saved this session and why; the
 // first turn's autosave, the first save skipped, says it again below the turn caption; the next day's says
-// nothing more. Nothing is written, and stderr names the cause once. (Without a user folder there are no
-// pictures: screen dumps go there.)
+// nothing more. Nothing is written, and stderr names the cause once. (Without a user folder, or in one that
+// cannot be written, there are no pictures: screen dumps go there.)
 TEST(StartNoticeWalk, ARunThatCannotSaveSaysSoAndWhyAtTheStartAndAtTheFirstSkippedSave) {
     struct Case {
         const char* name;
         // Makes the user folder unusable in the driver's folder.
         std::function<void(ProgramDriver&)> spoil;
+        // Then the user folder is made one where nothing can be written.
+        bool closeFolder;
         const char* atStart;
         const char* atSave;
         // What stderr says of it, once.
@@ -58,6 +63,7 @@ TEST(StartNoticeWalk, ARunThatCannotSaveSaysSoAndWhyAtTheStartAndAtTheFirstSkipp
              fs::create_directories(fs::path(lock).parent_path());
              ASSERT_EQ(::symlink(lock.c_str(), lock.c_str()), 0);
          },
+         false,
          "Nothing is saved this session: the game could not take its lock file, which keeps a second copy of the "
          "game from writing over your profile.",
          "Your progress is not saved this session: the game could not take its lock file, which keeps a second "
@@ -68,16 +74,34 @@ TEST(StartNoticeWalk, ARunThatCannotSaveSaysSoAndWhyAtTheStartAndAtTheFirstSkipp
              // A file where the user folder goes.
              ASSERT_TRUE(d.Folder().Write("data/Tinmarch", "x", 1));
          },
+         false,
          "The folder for your profile could not be made, so the game starts on the defaults and nothing is saved "
          "this session.",
          "Your progress is not saved this session: the folder for your profile could not be made.",
          "cannot be made; the game runs without saving anything"},
+        {"not_writable",
+         [](ProgramDriver& d) {
+             // The lock file of an earlier run, which is locked all the same.
+             ASSERT_TRUE(d.Folder().Write("data/Tinmarch/instance.lock", "", 0));
+         },
+         true,
+         "The folder for your profile cannot be written, so nothing is saved this session.",
+         "Your progress is not saved this session: the folder for your profile cannot be written.",
+         "cannot be written ("},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ProgramDriver driver;
         FrameAudit audit(driver);
         ASSERT_NO_FATAL_FAILURE(c.spoil(driver));
+        std::optional<testsupport::ReadOnlyFolder> closed;
+        if (c.closeFolder) {
+            closed.emplace(driver.Folder().File("data/Tinmarch"));
+            if (!closed->Made()) {
+                std::printf("%s is left out: %s\n", c.name, closed->Why().c_str());
+                continue;
+            }
+        }
         int banners = 0;
         CountBannerShowings(driver, audit, banners);
         const int code = driver.Run([&](ProgramDriver& d) {

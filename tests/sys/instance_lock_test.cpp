@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/read_only_folder.h"
 #include "support/temp_folder.h"
 #include "sys/instance_lock.h"
 
@@ -76,8 +78,9 @@ TEST(InstanceLock, AFolderThatCannotBeWrittenNamesItsOwnFailure) {
     EXPECT_FALSE(lock.IsHeld());
 }
 
-// What stands at the path and cannot be written still keeps one holder at a time: a folder (for every user)
-// and a read-only file (for anyone but root, who writes it anyway).
+// What stands at the path and cannot be written still keeps one holder at a time: a folder (for every user),
+// a read-only file (for anyone but root, who writes it anyway) and the file of an earlier run in a folder where
+// nothing can be written (a read-only file system, for root too).
 TEST(InstanceLock, WhatCannotBeWrittenIsLockedAllTheSame) {
     testsupport::TempFolder folder;
     const std::string inFolder = folder.File("instance.lock");
@@ -88,6 +91,13 @@ TEST(InstanceLock, WhatCannotBeWrittenIsLockedAllTheSame) {
         ASSERT_TRUE(folder.Write("readonly.lock", "", 0));
         ASSERT_EQ(::chmod(readOnly.c_str(), 0400), 0);
         paths.push_back(readOnly);
+    }
+    ASSERT_TRUE(folder.Write("closed/instance.lock", "", 0));
+    testsupport::ReadOnlyFolder closed(folder.File("closed"));
+    if (closed.Made()) {
+        paths.push_back(folder.File("closed/instance.lock"));
+    } else {
+        std::printf("the lock in a folder that cannot be written is left out: %s\n", closed.Why().c_str());
     }
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);

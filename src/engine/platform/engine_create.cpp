@@ -13,6 +13,7 @@
 #include "engine/platform/mount_archives.h"
 #include "engine/platform/save_blob.h"
 #include "engine/platform/save_store.h"
+#include "engine/platform/user_folder.h"
 #include "engine/platform/windows_engine.h"
 #include "engine/platform/windows_input_device.h"
 
@@ -146,6 +147,17 @@ bool WindowsEngine::TakeInstanceLock() {
                          "so that a second copy cannot write over the profile\n",
                          path.c_str(), std::strerror(lock_.LastError()));
         }
+        return true;
+    }
+    // The lock file of an earlier run is locked even where nothing can be written (it is opened for reading
+    // then), and a lock file that may be written says nothing of its folder: whether the saves can be written
+    // is the folder's own answer. Without it every save would fail for the whole run.
+    const int unwritable = FolderWriteError(userFolder_);
+    if (unwritable != 0) {
+        if (saveStore_) saveStore_->RefuseWrites(WriteRefusal::kFolderNotWritable);
+        std::fprintf(stderr,
+                     "tinmarch: the user folder %s cannot be written (%s); the game runs without saving anything\n",
+                     userFolder_.c_str(), std::strerror(unwritable));
     }
     return true;
 }

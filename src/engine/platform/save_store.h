@@ -21,6 +21,9 @@ enum class WriteRefusal {
     kNoUserFolder,
     // The lock that keeps a second copy of the program from writing the same files could not be taken.
     kNotLocked,
+    // The lock was taken, but no file can be made in the user folder (a read-only file system, a folder
+    // without write permission): every write would fail for the whole run.
+    kFolderNotWritable,
 };
 
 class SaveStoreBase {
@@ -51,7 +54,8 @@ public:
 
     // From now on nothing is written, renamed or copied: saves, set-asides and kept versions all fail and
     // leave the files as they are. Loads still work. For a copy of the program that has no user folder, or
-    // cannot make sure it is the only one running, so that two copies never write one profile.
+    // cannot make sure it is the only one running, so that two copies never write one profile, or whose
+    // folder cannot be written, so that no write is tried that cannot succeed.
     void RefuseWrites(WriteRefusal why) { refusal_ = why; }
     bool WritesRefused() const { return refusal_ != WriteRefusal::kNone; }
     WriteRefusal GetWriteRefusal() const { return refusal_; }

@@ -1,5 +1,6 @@
 #include "engine/platform/user_folder.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,6 +80,13 @@ bool CreateUserFolder(const std::string& path) {
     }
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+int FolderWriteError(const std::string& path) {
+    // The system's own answer for the process's effective user: it counts a read-only file system for
+    // everyone, and root's right to write where the permission bits say no.
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return 0;
+    return errno != 0 ? errno : EACCES;
 }
 
 }  // namespace engine

@@ -33,4 +33,8 @@ std::string UserName(const UserAccountLookup& lookup = LookUpUserAccount);
 // path is not absolute or some part of it cannot be created or is not a folder.
 bool CreateUserFolder(const std::string& path);
 
+// Why no file can be made in the folder: the system's error number (EROFS on a read-only file system, for
+// root too; EACCES without write permission, which root does not need); 0 when files can be made there.
+int FolderWriteError(const std::string& path);
+
 }  // namespace engine

@@ -87,8 +87,9 @@ private:
     // CreateEngine's steps after the engine object exists; false at the first failure.
     bool CreateServices();
     // Takes the instance lock in the user folder; false when another copy holds it. A lock that cannot be
-    // taken for any other reason (no user folder, nothing at the path can be opened) is said in one line on
-    // stderr, and the save store then refuses every write for the run.
+    // taken for any other reason (no user folder, nothing at the path can be opened), or a lock taken in a
+    // user folder where no file can be made, is said in one line on stderr, and the save store then refuses
+    // every write for the run.
     bool TakeInstanceLock();
     void RefreshClientOrigin();
 

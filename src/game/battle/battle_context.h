@@ -34,6 +34,11 @@ inline constexpr int kGameModeCampaign = 0;
 inline constexpr int kGameModePassAndPlay = 1;
 inline constexpr int kGameModeSkirmish = 2;
 
+// The largest unit id. Ids are handed out one after another from 2 and a battle makes a few hundred units,
+// so no game comes near it; a saved game that holds a larger id was not written by the game, and is refused.
+// It lies far below the largest int, so that no id, nor the counter that hands them out, can wrap.
+inline constexpr int kMaxUnitId = 1'000'000'000;
+
 // Option bits of the player's profile that the battle rules read.
 inline constexpr std::uint32_t kOptionZoomBattles = 0x01;
 inline constexpr std::uint32_t kOptionInstantMove = 0x40;
@@ -84,7 +89,8 @@ public:
     virtual Unit* FindUnitAt(HexCoord hex) const = 0;
     // True while the team manager places a level's starting units.
     virtual bool IsSettingUp() const = 0;
-    // A fresh unit id, unique in the game. Safe to call from the computer player's worker thread.
+    // A fresh unit id, unique in the game; 0 once kMaxUnitId has been handed out, and then for the rest of the
+    // game: no unit is made without an id of its own. Safe to call from the computer player's worker thread.
     virtual int NextUnitId() = 0;
     // kGameModeCampaign, kGameModePassAndPlay or kGameModeSkirmish.
     virtual int GetGameMode() const = 0;

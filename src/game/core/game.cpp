@@ -236,7 +236,15 @@ void Game::AwardCampaignAchievements(bool afterResult) {
 
 bool Game::AreEnemies(const Team* a, const Team* b) const { return game::AreEnemies(gameMode_, a, b); }
 
-int Game::NextUnitId() { return nextUnitId_.fetch_add(1) + 1; }
+int Game::NextUnitId() {
+    // The counter holds the last id handed out and stops at the bound: past it an id would sooner or later
+    // wrap to a negative one, which a saved game may not hold. A restored id may have raised it beyond.
+    int last = nextUnitId_.load();
+    do {
+        if (last >= kMaxUnitId) return 0;
+    } while (!nextUnitId_.compare_exchange_weak(last, last + 1));
+    return last + 1;
+}
 
 void Game::RaiseUnitIdCounter(int id) {
     int current = nextUnitId_.load();

@@ -65,6 +65,20 @@ std::string LastComponent(const std::string& folder) {
     return cut == std::string::npos ? folder : folder.substr(cut + 1);
 }
 
+// What the player is told of a store that refuses every write: at the start, or at the first save skipped.
+ProfileNotice RefusalNotice(engine::WriteRefusal why, bool atStart) {
+    switch (why) {
+        case engine::WriteRefusal::kNoUserFolder:
+            return atStart ? ProfileNotice::kStartedNoFolder : ProfileNotice::kNoFolder;
+        case engine::WriteRefusal::kFolderNotWritable:
+            return atStart ? ProfileNotice::kStartedNotWritable : ProfileNotice::kNotWritable;
+        case engine::WriteRefusal::kNotLocked:
+        case engine::WriteRefusal::kNone:
+            break;
+    }
+    return atStart ? ProfileNotice::kStartedNotLocked : ProfileNotice::kNotLocked;
+}
+
 }  // namespace
 
 const char* ProfileNoticeKey(ProfileNotice notice) {
@@ -89,6 +103,10 @@ const char* ProfileNoticeKey(ProfileNotice notice) {
             return "SAVE_PROFILE_NO_FOLDER";
         case ProfileNotice::kNotLocked:
             return "SAVE_PROFILE_NOT_LOCKED";
+        case ProfileNotice::kStartedNotWritable:
+            return "PROFILE_STARTED_NOT_WRITABLE";
+        case ProfileNotice::kNotWritable:
+            return "SAVE_PROFILE_NOT_WRITABLE";
     }
     return "SAVE_PROFILE_FAILED";
 }
@@ -104,12 +122,14 @@ NoticeScope ProfileNoticeScope(ProfileNotice notice) {
         case ProfileNotice::kStartedLaterVersion:
         case ProfileNotice::kStartedNoFolder:
         case ProfileNotice::kStartedNotLocked:
+        case ProfileNotice::kStartedNotWritable:
             return NoticeScope::kScreen;
         case ProfileNotice::kWriteFailed:
         case ProfileNotice::kDamagedKept:
         case ProfileNotice::kLaterVersionKept:
         case ProfileNotice::kNoFolder:
         case ProfileNotice::kNotLocked:
+        case ProfileNotice::kNotWritable:
             break;
     }
     return NoticeScope::kRun;
@@ -171,8 +191,7 @@ void PlayerProfile::StartLoad() {
     // A store that refuses every write is told first: it is why nothing is saved, whatever the file holds.
     if (store_.WritesRefused() && !refusalSaid_) {
         refusalSaid_ = true;
-        Tell(store_.GetWriteRefusal() == engine::WriteRefusal::kNoUserFolder ? ProfileNotice::kStartedNoFolder
-                                                                              : ProfileNotice::kStartedNotLocked);
+        Tell(RefusalNotice(store_.GetWriteRefusal(), true));
     }
     blob_.Setup(kProfileRecordSize, kProfileVersion);
     state_ = kProfileLoading;
@@ -300,8 +319,7 @@ bool PlayerProfile::Save() {
         if (state_ == kProfileNoFile) {
             state_ = kProfileIdle;
         } else {
-            TellFailedWrite(store_.GetWriteRefusal() == engine::WriteRefusal::kNoUserFolder ? ProfileNotice::kNoFolder
-                                                                                            : ProfileNotice::kNotLocked);
+            TellFailedWrite(RefusalNotice(store_.GetWriteRefusal(), false));
         }
         return false;
     }

@@ -67,6 +67,11 @@ enum class ProfileNotice {
     kNoFolder,
     // A save skipped: the lock against a second copy could not be taken.
     kNotLocked,
+    // At the start: the user folder cannot be written (a read-only file system, a folder without write
+    // permission), so nothing is saved in this run.
+    kStartedNotWritable,
+    // A save skipped: the user folder cannot be written.
+    kNotWritable,
 };
 
 // How long the banner shows a notice that tells the whole run (the start on the defaults, a file kept from

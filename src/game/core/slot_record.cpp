@@ -101,7 +101,9 @@ bool IsTeamKind(int kind) { return kind >= 0 && kind <= 4; }
 
 bool UnitPasses(const SavedUnit& u) {
     if (u.type == 0) return true;
-    if (u.type < 1 || u.type > kSlotMaxUnitType || u.id <= 0) return false;
+    if (u.type < 1 || u.type > kSlotMaxUnitType || u.id <= 0 || u.id > kMaxUnitId) return false;
+    // The game hands out no id above the bound, so none is carried or carries.
+    if (u.passengerId > kMaxUnitId || u.carrierId > kMaxUnitId) return false;
     if (u.facing < 0 || u.facing > 5 || u.rank < 0 || u.rank > 2) return false;
     if (!std::isfinite(u.health) || u.health < 0.0f || u.health > 1.0f) return false;
     if (!std::isfinite(u.movementLeft) || u.movementLeft < 0.0f) return false;
@@ -255,6 +257,8 @@ bool CheckSlotFields(const GameSlot& slot) {
     if (slot.teamCount < 0 || slot.teamCount > kSlotTeams) return false;
     if (slot.currentTeam < -1 || slot.currentTeam >= slot.teamCount) return false;
     if (slot.day < 1) return false;
+    // The counter of the game that wrote the slot stops at the bound.
+    if (slot.nextUnitId > kMaxUnitId) return false;
     std::set<int> kinds;
     for (int place = 0; place < slot.teamCount; ++place) {
         const auto index = static_cast<std::size_t>(place);

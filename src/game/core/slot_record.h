@@ -37,7 +37,8 @@ void WriteSlotRecord(const GameSlot& slot, std::uint8_t* bytes);
 // of range (see CheckSlotFields) or a text is not terminated.
 bool ReadSlotRecord(const std::uint8_t* bytes, GameSlot& slot);
 // The checks of each field on its own, without the map: the in-use flag, the mode, the folder, the
-// counts, kinds and turn order, every unit, structure and help-icon record and the focus hex.
+// counts, kinds and turn order, the unit id counter and every unit id (none above kMaxUnitId), every unit,
+// structure and help-icon record and the focus hex.
 bool CheckSlotFields(const GameSlot& slot);
 
 }  // namespace game

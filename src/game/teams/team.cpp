@@ -243,7 +243,9 @@ int Team::SpawnUnit(int unitType, HexCoord hex, int facing, bool effects, float 
         if (otherSameLayer != nullptr) other = otherSameLayer;
     }
 
-    Unit* unit = InsertLocked(CreateUnit(battle_, unitType, this, 0));
+    std::unique_ptr<Unit> made = CreateUnit(battle_, unitType, this, 0);
+    if (!made) return 0;
+    Unit* unit = InsertLocked(std::move(made));
     unit->SetFacing(((facing % kDirectionCount) + kDirectionCount) % kDirectionCount);
     unit->PlaceOnHex(hex);
     unit->SetFlightHeight(unit->GetWorldPos().y);
@@ -306,6 +308,7 @@ int Team::CreateUnplacedUnit(int unitType, HexCoord hex) {
     if (FindFreeUnitSlot() < 0 || unitType < 1 || unitType >= kUnitTypeCount) return 0;
     // Set up whole before it enters its slot: the main thread may walk the slots meanwhile.
     std::unique_ptr<Unit> made = CreateUnit(battle_, unitType, this, 0, Unit::Presentation::kLogicOnly);
+    if (!made) return 0;
     made->SetState(kUnitNotPlaced);
     made->SetHexPos(hex);
     const int id = made->GetId();

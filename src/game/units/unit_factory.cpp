@@ -53,9 +53,12 @@ std::unique_ptr<Unit> MakeClass(int unitType, BattleContext& battle, UnitTeam* t
 std::unique_ptr<Unit> CreateUnit(BattleContext& battle, int unitType, UnitTeam* team, int id,
                                  Unit::Presentation presentation) {
     const std::lock_guard<std::mutex> lock(gFactoryLock);
+    // Without an id of its own the unit would share one with another unit.
+    const int unitId = id != 0 ? id : battle.NextUnitId();
+    if (unitId == 0) return nullptr;
     std::unique_ptr<Unit> unit = MakeClass(unitType, battle, team, presentation);
     if (presentation == Unit::Presentation::kWithModel) unit->AttachPresentation();
-    unit->SetId(id != 0 ? id : battle.NextUnitId());
+    unit->SetId(unitId);
     const UnitParams& params = unit->GetParams();
     unit->SetFuel(params.fuelCapacity);
     unit->SetAmmo(params.ammoCapacity);

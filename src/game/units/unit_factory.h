@@ -10,10 +10,11 @@ class BattleContext;
 class UnitTeam;
 
 // Makes the class of the type (an unknown type makes a LIGHT_TANK) for the side, gives it the id (a fresh
-// one from the battle when 0), full fuel and ammunition and its turn's movement. With its model the unit
-// also gets the side's tint and its first animation; a logic-only unit touches neither the scene nor
-// random stream 0. Holds one process-wide lock throughout, so units may be made on the computer player's
-// worker while the main thread makes others. The caller inserts the unit into its side and places it.
+// one from the battle when 0), full fuel and ammunition and its turn's movement; null when the battle has
+// no fresh id left to give. With its model the unit also gets the side's tint and its first animation; a
+// logic-only unit touches neither the scene nor random stream 0. Holds one process-wide lock throughout, so
+// units may be made on the computer player's worker while the main thread makes others. The caller inserts
+// the unit into its side and places it.
 std::unique_ptr<Unit> CreateUnit(BattleContext& battle, int unitType, UnitTeam* team, int id,
                                  Unit::Presentation presentation = Unit::Presentation::kWithModel);
 

@@ -18,6 +18,7 @@
 #include "engine/platform/voice_scheduler.h"
 #include "engine/platform/windows_engine.h"
 #include "engine_fixture.h"
+#include "support/read_only_folder.h"
 #include "sys/app_window.h"
 #include "sys/instance_lock.h"
 
@@ -208,18 +209,42 @@ TEST_F(EngineRoot, LockThatCannotBeTakenRunsWithoutWritingTheProfile) {
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "Tinmarch" / "savedata.sav"));
 }
 
-// A folder standing where the lock file goes is locked in its place: the second copy is kept out and the
-// first one saves as usual.
+// A user folder where nothing can be written (a read-only file system, a folder without write permission)
+// that holds the lock file of an earlier run: the lock is taken, so a second copy is still kept out, but the
+// program says in one line that the folder cannot be written and saves nothing, and the store keeps why.
+TEST_F(EngineRoot, UserFolderThatCannotBeWrittenIsLockedAndSavesNothing) {
+    ASSERT_TRUE(folder.Write("Tinmarch/instance.lock", "", 0));
+    testsupport::ReadOnlyFolder closed(folder.File("Tinmarch"));
+    if (!closed.Made()) GTEST_SKIP() << closed.Why();
+    ::testing::internal::CaptureStderr();
+    auto* made = static_cast<WindowsEngine*>(CreateEngine(WindowedRecord()));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->HoldsInstanceLock());
+    sys::InstanceLock second;
+    EXPECT_EQ(second.Acquire(LockPath()), sys::InstanceLock::Result::kHeldElsewhere);
+    const std::vector<std::string> lines = LinesWith(said, folder.File("Tinmarch"));
+    ASSERT_EQ(lines.size(), 1u) << said;
+    EXPECT_NE(lines[0].find("cannot be written"), std::string::npos) << lines[0];
+    EXPECT_EQ(made->GetSaveStore()->GetWriteRefusal(), engine::WriteRefusal::kFolderNotWritable)
+        << "for the game to say why";
+    EXPECT_FALSE(ProfileSaveWentThrough(*made));
+}
+
+// A folder standing where the lock file goes is locked in its place (through a descriptor that cannot write
+// it): the second copy is kept out and the first one saves as usual, its folder being writable.
 TEST_F(EngineRoot, FolderAtTheLockFileIsLockedInItsPlace) {
     std::filesystem::create_directories(LockPath());
     ::testing::internal::CaptureStderr();
     auto* made = static_cast<WindowsEngine*>(CreateEngine(WindowedRecord()));
     const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(LinesWith(said, "lock").empty()) << said;
+    EXPECT_TRUE(LinesWith(said, "lock file").empty()) << said;
+    EXPECT_TRUE(LinesWith(said, "cannot be written").empty()) << said;
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(made->HoldsInstanceLock());
     sys::InstanceLock second;
     EXPECT_EQ(second.Acquire(LockPath()), sys::InstanceLock::Result::kHeldElsewhere);
+    EXPECT_EQ(made->GetSaveStore()->GetWriteRefusal(), engine::WriteRefusal::kNone);
     EXPECT_TRUE(ProfileSaveWentThrough(*made));
 }
 

@@ -1,5 +1,9 @@
 // The game object's own operations: unit ids, picking, the move target, the selection when a unit is
 // deleted, the end of a level, campaign achievements, the button row and the screen size.
+#include <algorithm>
+#include <limits>
+#include <vector>
+
 #include "game/battle/structure.h"
 #include "game/core/display_mode.h"
 #include "game/core/screen_rects.h"
@@ -57,6 +61,44 @@ TEST_F(ObjectTest, UnitIdsStartAtTwoAndFollowARestoredId) {
     EXPECT_EQ(next->GetId(), 41);
     game->RaiseUnitIdCounter(10);
     EXPECT_EQ(game->NextUnitId(), 42) << "raising never lowers";
+}
+
+// The counter stops at the largest id, wherever a restored id raised it: it hands out no id past it, none that
+// wraps below zero and none twice, and the units that would have needed one are not made.
+TEST_F(ObjectTest, NoUnitIdIsHandedOutPastTheLargest) {
+    struct Case {
+        const char* name;
+        int raisedTo;
+        std::vector<int> handedOut;
+    };
+    const Case cases[] = {
+        {"two below", kMaxUnitId - 2, {kMaxUnitId - 1, kMaxUnitId, 0, 0}},
+        {"at the largest", kMaxUnitId, {0, 0}},
+        {"past it", kMaxUnitId + 1, {0, 0}},
+        {"the largest int", std::numeric_limits<int>::max(), {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game fresh(parts);
+        fresh.RaiseUnitIdCounter(c.raisedTo);
+        std::vector<int> handedOut;
+        for (std::size_t i = 0; i < c.handedOut.size(); ++i) handedOut.push_back(fresh.NextUnitId());
+        EXPECT_EQ(handedOut, c.handedOut);
+        EXPECT_EQ(fresh.GetUnitIdCounter(), std::max(c.raisedTo, kMaxUnitId)) << "the counter never wraps";
+    }
+
+    // A unit bought once the ids are spent is not made; the side keeps the units it has.
+    LoadPassAndPlay(kMap);
+    game->RaiseUnitIdCounter(kMaxUnitId - 1);
+    Unit* last = Spawn(UT_GRUNT, {1, 1});
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->GetId(), kMaxUnitId);
+    EXPECT_EQ(blue->SpawnUnit(UT_GRUNT, {2, 1}, 0, false, 1.0f), 0);
+    EXPECT_EQ(blue->CreateUnplacedUnit(UT_GRUNT, {3, 1}), 0);
+    EXPECT_EQ(game->FindUnitAt({2, 1}), nullptr);
+    int units = 0;
+    for (int i = 0; i < kMaxTeamUnits; ++i) units += blue->GetUnit(i) != nullptr ? 1 : 0;
+    EXPECT_EQ(units, 1);
 }
 
 TEST_F(ObjectTest, MoveTargetByMarksAndByTheUnitOnTheHex) {

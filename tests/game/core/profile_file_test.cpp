@@ -83,11 +83,13 @@ TEST(ProfileFileTest, TheStartsNoticesBelongToTheirScreenAndTheSavesToTheRun) {
         {ProfileNotice::kStartedLaterVersion, NoticeScope::kScreen},
         {ProfileNotice::kStartedNoFolder, NoticeScope::kScreen},
         {ProfileNotice::kStartedNotLocked, NoticeScope::kScreen},
+        {ProfileNotice::kStartedNotWritable, NoticeScope::kScreen},
         {ProfileNotice::kWriteFailed, NoticeScope::kRun},
         {ProfileNotice::kDamagedKept, NoticeScope::kRun},
         {ProfileNotice::kLaterVersionKept, NoticeScope::kRun},
         {ProfileNotice::kNoFolder, NoticeScope::kRun},
         {ProfileNotice::kNotLocked, NoticeScope::kRun},
+        {ProfileNotice::kNotWritable, NoticeScope::kRun},
     };
     for (const auto& [notice, scope] : cases) {
         EXPECT_EQ(game::ProfileNoticeScope(notice), scope) << game::ProfileNoticeKey(notice);
@@ -212,10 +214,11 @@ TEST_F(DamagedProfileTest, TheStartAndTheFirstSkippedSaveAreToldWithWhy) {
     }
 }
 
-// A store that refuses every write for the run (no user folder, or no lock against a second copy): the start
-// says that nothing is saved this session and why, before the profile is read, whether there is a profile or
-// not; the defaults of a first start are not written and the load still settles; the first save skipped after
-// the start says it again, once; nothing is written and nothing is said on stderr.
+// A store that refuses every write for the run (no user folder, no lock against a second copy, or a user folder
+// that cannot be written): the start says that nothing is saved this session and why, before the profile is
+// read, whether there is a profile or not; the defaults of a first start are not written and the load still
+// settles; the first save skipped after the start says it again, once; nothing is written and nothing is said
+// on stderr.
 TEST(ProfileFileTest, AStoreThatRefusesEveryWriteIsToldAtTheStartAndAtTheFirstSkippedSave) {
     using engine::WriteRefusal;
     using game::ProfileNotice;
@@ -233,6 +236,10 @@ TEST(ProfileFileTest, AStoreThatRefusesEveryWriteIsToldAtTheStartAndAtTheFirstSk
          ProfileNotice::kNotLocked},
         {"not locked, with a profile", WriteRefusal::kNotLocked, true, ProfileNotice::kStartedNotLocked,
          ProfileNotice::kNotLocked},
+        {"not writable, first start", WriteRefusal::kFolderNotWritable, false, ProfileNotice::kStartedNotWritable,
+         ProfileNotice::kNotWritable},
+        {"not writable, with a profile", WriteRefusal::kFolderNotWritable, true, ProfileNotice::kStartedNotWritable,
+         ProfileNotice::kNotWritable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -272,6 +272,38 @@ TEST_F(ProfileSlotsTest, ASavedIdCounterBelowTheRestoredIdsDoesNotLowerIt) {
     EXPECT_GT(game->NextUnitId(), highest);
 }
 
+// Ids at the largest the game hands out are its own: the slot resumes and saves back as it was read, and the
+// next unit bought is not made rather than given an id past the largest.
+TEST_F(ProfileSlotsTest, ASlotAtTheLargestUnitIdResumesAndHandsOutNoIdPastIt) {
+    LoadLevel(kGameLoadSkirmish, kBattle);
+    real.SaveGameToSlot(0);
+    GameSlot good;
+    ASSERT_TRUE(real.ReadGameSlot(0, good));
+    struct Case {
+        const char* name;
+        std::function<void(GameSlot&)> edit;
+    };
+    const Case cases[] = {
+        {"a unit's id", [](GameSlot& s) { s.units[0][0].id = kMaxUnitId; }},
+        {"the next id", [](GameSlot& s) { s.nextUnitId = kMaxUnitId; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameSlot slot = good;
+        c.edit(slot);
+        real.WriteGameSlot(0, slot);
+        ASSERT_TRUE(real.LoadGameFromSlot(0));
+        EXPECT_EQ(game->GetUnitIdCounter(), kMaxUnitId);
+        Team* blue = game->GetTeamManager()->FindTeam(1);
+        ASSERT_NE(blue, nullptr);
+        EXPECT_EQ(blue->SpawnUnit(UT_GRUNT, MakeHexCoord(5, 5), 0, false, 1.0f), 0);
+        real.SaveGameToSlot(1);
+        GameSlot back;
+        ASSERT_TRUE(real.ReadGameSlot(1, back)) << "the game refuses its own save";
+        EXPECT_EQ(back.nextUnitId, kMaxUnitId);
+    }
+}
+
 // Every field check: the slot is refused, cleared and written, and the running battle stays as it was.
 TEST_F(ProfileSlotsTest, EachDamagedFieldRefusesTheSlotAndLeavesTheBattle) {
     LoadLevel(kGameLoadSkirmish, kBattle);
@@ -304,6 +336,13 @@ TEST_F(ProfileSlotsTest, EachDamagedFieldRefusesTheSlotAndLeavesTheBattle) {
         {"unit type 25", [](GameSlot& s) { s.units[0][0].type = 25; }},
         {"unit type -1", [](GameSlot& s) { s.units[0][0].type = -1; }},
         {"unit id 0", [](GameSlot& s) { s.units[0][0].id = 0; }},
+        {"unit id past the largest", [](GameSlot& s) { s.units[0][0].id = kMaxUnitId + 1; }},
+        {"unit id the largest int", [](GameSlot& s) { s.units[0][0].id = std::numeric_limits<int>::max(); }},
+        {"carried id past the largest", [](GameSlot& s) { s.units[0][0].passengerId = kMaxUnitId + 1; }},
+        {"carried id the largest int", [](GameSlot& s) { s.units[0][0].passengerId = std::numeric_limits<int>::max(); }},
+        {"carrier id past the largest", [](GameSlot& s) { s.units[0][0].carrierId = kMaxUnitId + 1; }},
+        {"next id past the largest", [](GameSlot& s) { s.nextUnitId = kMaxUnitId + 1; }},
+        {"next id the largest int", [](GameSlot& s) { s.nextUnitId = std::numeric_limits<int>::max(); }},
         {"facing 6", [](GameSlot& s) { s.units[0][0].facing = 6; }},
         {"rank 3", [](GameSlot& s) { s.units[0][0].rank = 3; }},
         {"health NaN", [nan](GameSlot& s) { s.units[0][0].health = nan; }},
