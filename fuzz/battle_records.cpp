@@ -136,7 +136,7 @@ void RestoreWholeSlot(const std::uint8_t* input, std::size_t size) {
     LevelBattle target;
     const std::vector<Snapshot> before = Take(target.level.GetStructureManager());
     const int startTiles = target.level.GetHexMap().CountUnitStartTiles(kTeamBlue);
-    if (!target.level.RestoreFromSave(target.teams, slot)) {
+    if (target.level.RestoreFromSave(target.teams, slot) != SlotRestore::kRestored) {
         Check(Take(target.level.GetStructureManager()) == before);
         Check(target.level.GetHexMap().CountUnitStartTiles(kTeamBlue) == startTiles);
         for (int s = 0; s < kTeamKindCount; ++s) Check(target.teams.GetTeam(s) == nullptr);
