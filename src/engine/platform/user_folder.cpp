@@ -1,6 +1,5 @@
 #include "engine/platform/user_folder.h"
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,9 +82,11 @@ bool CreateUserFolder(const std::string& path) {
 }
 
 int FolderWriteError(const std::string& path) {
-    // The system's own answer for the process's effective user: it counts a read-only file system for
-    // everyone, and root's right to write where the permission bits say no.
-    if (::faccessat(AT_FDCWD, path.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return 0;
+    // The kernel's own answer for the process's user (the game is not set-user-id, so real and effective are
+    // one): it counts a read-only file system for everyone, and root's right to write where the permission
+    // bits say no. Asked for the effective user instead, the C library may answer from the permission bits
+    // alone on a kernel without faccessat2, which cannot see a read-only file system.
+    if (::access(path.c_str(), W_OK | X_OK) == 0) return 0;
     return errno != 0 ? errno : EACCES;
 }
 
