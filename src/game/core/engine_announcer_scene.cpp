@@ -65,8 +65,9 @@ void EngineAnnouncerScene::Relayout(int width, int height) {
 bool EngineAnnouncerScene::CreateWalker(int unitType, int teamKind) {
     DeleteWalker();
     side_.kind = teamKind;
-    // Id 0: the battle hands out a fresh id for every announcement.
-    walker_ = CreateUnit(battle_, unitType, &side_, 0);
+    // A picture, not a unit of the battle: it takes none of the battle's ids, so an announcement can always
+    // be made, however many ids the battle has handed out.
+    walker_ = CreateUnit(battle_, unitType, &side_, kPictureUnitId);
     if (!walker_) return false;
     // Far off until the first frame places it, in the announcer's own scene rather than the battle's.
     engine::Matrix44 away;

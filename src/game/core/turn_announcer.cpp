@@ -10,7 +10,7 @@
 namespace game {
 namespace {
 
-// When the announcer has no walker it keeps showing, one frame at a time, until it is hidden.
+// Held bands keep showing, one frame at a time, until they are hidden.
 constexpr float kHoldSeconds = 0.0001f;
 constexpr float kEdge = 0.1f;
 constexpr int kUiSoundTurn = 3;
@@ -28,9 +28,9 @@ TurnAnnouncer::~TurnAnnouncer() {
     if (services_.scene != nullptr) services_.scene->DeleteWalker();
 }
 
-float TurnAnnouncer::Envelope(float q, bool walker) {
+float TurnAnnouncer::Envelope(float q, bool ends) {
     if (q < kEdge) return QuarterSine(q);
-    if (q > 1.0f - kEdge && walker) return QuarterSine(1.0f - q);
+    if (q > 1.0f - kEdge && ends) return QuarterSine(1.0f - q);
     return 1.0f;
 }
 
@@ -46,6 +46,7 @@ float TurnAnnouncer::WalkerYaw(bool computer) {
 
 void TurnAnnouncer::Show(const engine::WideString& caption, int computerFlag) {
     timeLeft_ = kShowSeconds;
+    held_ = false;
     caption_ = caption;
     AnnouncerScene* scene = services_.scene;
     if (scene != nullptr) scene->DeleteWalker();
@@ -58,6 +59,7 @@ void TurnAnnouncer::Show(const engine::WideString& caption, int computerFlag) {
 
 void TurnAnnouncer::Reset() {
     timeLeft_ = kShowSeconds;
+    held_ = true;
     if (services_.scene != nullptr) services_.scene->DeleteWalker();
     caption_.Clear();
 }
@@ -79,16 +81,19 @@ void TurnAnnouncer::DrawOn(engine::RenderTargetBase& target, float frameDelta) {
     if (timeLeft_ == 0.0f) return;
     AnnouncerScene* scene = services_.scene;
     const bool walker = scene != nullptr && scene->HasWalker();
+    // A turn's announcement ends on its time even when its walker could not be made: the turn must go on.
+    // Only Reset's bands, which have no walker, are held.
+    const bool ends = walker || !held_;
     timeLeft_ -= frameDelta;
     if (timeLeft_ < 0.0f) {
-        if (walker) {
+        if (ends) {
             timeLeft_ = 0.0f;
             return;
         }
         timeLeft_ = kHoldSeconds;
     }
     const float q = (kShowSeconds - timeLeft_) / kShowSeconds;
-    const float e = Envelope(q, walker);
+    const float e = Envelope(q, ends);
     const int width = target.Width();
     const int middle = target.Height() / 2;
     if (e != 0.0f) {

@@ -23,8 +23,8 @@ namespace game {
 class AnnouncerScene {
 public:
     virtual ~AnnouncerScene() = default;
-    // Makes the walking unit of the type in the side's colours (each with a new unit id), placed far off
-    // under the scene root; false when none can be made.
+    // Makes the walking unit of the type in the side's colours, placed far off under the scene root; false
+    // when none can be made.
     virtual bool CreateWalker(int unitType, int teamKind) = 0;
     virtual void DeleteWalker() = 0;
     virtual bool HasWalker() const = 0;
@@ -67,9 +67,11 @@ public:
     TurnAnnouncer(const TurnAnnouncer&) = delete;
     TurnAnnouncer& operator=(const TurnAnnouncer&) = delete;
 
+    // Starts a turn's announcement; it ends on its time, with or without a walker.
     void Show(const engine::WideString& caption, int computerFlag) override;
     bool IsShowing() const override { return timeLeft_ != 0.0f; }
     void Hide() override { timeLeft_ = 0.0f; }
+    // Lays the bands without a caption or walker and holds them until Hide (a comic's backdrop).
     void Reset() override;
     void Draw() override;
     void DrawOn(engine::RenderTargetBase& target, float frameDelta);
@@ -82,8 +84,8 @@ public:
     float GetTimeLeft() const { return timeLeft_; }
     const engine::WideString& GetCaption() const { return caption_; }
     int GetComputerFlag() const { return computer_; }
-    // The band envelope at progress q (0..1).
-    static float Envelope(float q, bool walker);
+    // The band envelope at progress q (0..1); an announcement that ends fades out over its last tenth.
+    static float Envelope(float q, bool ends);
     // The walker's x at progress q for a human or a computer side.
     static float WalkerX(float q, bool computer);
     // The walker's turn about Y in degrees, so that it faces the way it walks: rightwards for a human side,
@@ -95,6 +97,8 @@ private:
     engine::WideString caption_;
     float timeLeft_ = 0.0f;
     int computer_ = 0;
+    // Reset's bands stay until they are hidden; a turn's announcement ends on its time.
+    bool held_ = false;
 };
 
 }  // namespace game

@@ -45,8 +45,6 @@ constexpr int kEnabled = 0;
 // How far above the information panel's foot its five rating rows start.
 constexpr int kRatingRowsLift = 136;
 constexpr float kFlashSeconds = 0.1f;
-// Display units carry an id no unit of a team has.
-constexpr int kDisplayUnitId = -1;
 const engine::IntRect kPanelFrame{0, 0, 426, 372};
 const engine::IntRect kTab{502, 664, 258, 86};
 // The shop's camera: near and far planes, field of view and where it stands.
@@ -157,7 +155,7 @@ void ShopZone::Rebuild() {
             entry.unitType = type;
             entry.cost = GetUnitTypeCost(type);
             entry.affordable = team->GetCash() >= entry.cost;
-            entry.display = CreateUnit(*battle, type, team, kDisplayUnitId);
+            entry.display = CreateUnit(*battle, type, team, kPictureUnitId);
             if (entry.display != nullptr) {
                 entry.display->ReturnToIdle();
                 // The model stands at the scene's origin; drawing places it in its grid cell.

@@ -1,11 +1,12 @@
-// The announcer's walker over the game's battle rules: a fresh id for every announcement, no place in any
-// team, and a model made by the scene views units use, hung in the announcer's own scene.
+// The announcer's walker over the game's battle rules: no id of the battle, no place in any team, and a model
+// made by the scene views units use, hung in the announcer's own scene.
 #include <cmath>
 #include <string>
 #include <utility>
 
 #include "engine/scene/scene_node.h"
 #include "engine/scene/scene_view.h"
+#include "game/battle/battle_context.h"
 #include "game/core/engine_announcer_scene.h"
 #include "game/core/turn_announcer.h"
 #include "game/units/scene_unit_view_factory.h"
@@ -18,20 +19,48 @@ namespace {
 
 class AnnouncerSceneTest : public GameTest {};
 
-TEST_F(AnnouncerSceneTest, EachWalkerTakesANewId) {
-    EngineAnnouncerScene scene(*game);
-    EXPECT_FALSE(scene.HasWalker());
-    int lastId = game->GetUnitIdCounter();
-    for (int kind : {1, 4, 2}) {
-        ASSERT_TRUE(scene.CreateWalker(5, kind));
-        EXPECT_TRUE(scene.HasWalker());
-        EXPECT_EQ(game->GetUnitIdCounter(), lastId + 1);
-        lastId = game->GetUnitIdCounter();
-        scene.PlaceWalker(-3.5f, 90.0f);
+// The walker is a picture: it spends none of the game's unit ids, so that announcements can always be made,
+// even once the battle has handed out the largest id. The counter is the real game's.
+TEST_F(AnnouncerSceneTest, AWalkerTakesNoIdOfTheBattleAndIsMadeAtTheLargestId) {
+    for (const int raise : {0, kMaxUnitId - 1, kMaxUnitId}) {
+        SCOPED_TRACE(raise);
+        game->RaiseUnitIdCounter(raise);
+        const int last = game->GetUnitIdCounter();
+        EngineAnnouncerScene scene(*game);
+        EXPECT_FALSE(scene.HasWalker());
+        for (int kind : {1, 4, 2}) {
+            ASSERT_TRUE(scene.CreateWalker(5, kind));
+            EXPECT_TRUE(scene.HasWalker());
+            scene.PlaceWalker(-3.5f, 90.0f);
+        }
+        EXPECT_EQ(game->GetUnitIdCounter(), last) << "no id was spent";
+        scene.DeleteWalker();
+        EXPECT_FALSE(scene.HasWalker());
     }
     EXPECT_EQ(game->GetTeamManager(), nullptr) << "the walker belongs to no battle team";
-    scene.DeleteWalker();
-    EXPECT_FALSE(scene.HasWalker());
+}
+
+// At the largest id handed out, a turn's announcement is made with its walker and ends on its time, so that
+// the turn it announces starts; the next unit of the battle still finds no id.
+TEST_F(AnnouncerSceneTest, AtTheLargestIdATurnsAnnouncementStillWalksAndEnds) {
+    game->RaiseUnitIdCounter(kMaxUnitId - 1);
+    ASSERT_EQ(game->NextUnitId(), kMaxUnitId) << "the last id goes to a unit of the battle";
+    EngineAnnouncerScene scene(*game);
+    AnnouncerServices services;
+    services.scene = &scene;
+    TurnAnnouncer announcer(services);
+    testsupport::NullRenderTarget target(960, 640);
+    for (const int computer : {0, 1, 0}) {
+        announcer.Show(engine::WideString("A"), computer);
+        EXPECT_TRUE(scene.HasWalker());
+        int frames = 0;
+        while (announcer.IsShowing() && frames < 100) {
+            announcer.DrawOn(target, 0.25f);
+            ++frames;
+        }
+        EXPECT_EQ(frames, 8) << "2 s in frames of 0.25 s: the eighth brings the time left to 0";
+    }
+    EXPECT_EQ(game->NextUnitId(), 0) << "no id past the largest";
 }
 
 TEST_F(AnnouncerSceneTest, ADisplaySwitchChangesOnlyTheViewportAndAspect) {

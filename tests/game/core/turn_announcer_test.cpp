@@ -166,17 +166,61 @@ TEST_F(AnnouncerTest, ShowRestartsAndANewWalkerIsMadeEachTime) {
     EXPECT_TRUE(scene.walker) << "the walker stays until the next announcement";
 }
 
-TEST_F(AnnouncerTest, WithoutAWalkerItStaysShowingUntilHidden) {
+// A turn's announcement ends on its time whether or not its walker could be made, or the turn it announces
+// would never start; only the bands a comic lays with Reset stay until they are hidden. Each case counts the
+// frames of 0.1 s for which the announcer still shows, up to 100.
+TEST_F(AnnouncerTest, ATurnsAnnouncementEndsOnItsTimeWithOrWithoutAWalkerAndOnlyResetHolds) {
+    struct Case {
+        const char* name;
+        bool canMake;
+        // What starts it: a Show, a Reset then a Show, a Show then a Reset, a Reset alone.
+        enum { kShow, kResetThenShow, kShowThenReset, kReset } start;
+        int framesShowing;  // 100: held until hidden
+    };
+    const Case cases[] = {
+        {"with a walker", true, Case::kShow, 20},
+        {"without a walker", false, Case::kShow, 20},
+        {"a turn's announcement after a comic's hold", false, Case::kResetThenShow, 20},
+        {"a comic's hold over an announcement", true, Case::kShowThenReset, 100},
+        {"a comic's hold", true, Case::kReset, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene.canMake = c.canMake;
+        announcer->Hide();
+        if (c.start == Case::kReset || c.start == Case::kResetThenShow) announcer->Reset();
+        if (c.start != Case::kReset) announcer->Show(engine::WideString("A"), 1);
+        if (c.start == Case::kShowThenReset) announcer->Reset();
+        int frames = 0;
+        while (announcer->IsShowing() && frames < 100) {
+            Frame(0.1f);
+            ++frames;
+        }
+        // 2 s of frames of 0.1 s: the twentieth runs out (or just misses and the twenty-first does).
+        if (c.framesShowing == 100) {
+            EXPECT_EQ(frames, 100) << "held";
+        } else {
+            EXPECT_NEAR(frames, c.framesShowing, 1) << "ends on its time";
+        }
+    }
+}
+
+TEST_F(AnnouncerTest, WithoutAWalkerTheBandsFadeAndNoCaptionOrWalkerDraws) {
     scene.canMake = false;
     announcer->Show(engine::WideString("A"), 0);
-    for (int i = 0; i < 100; ++i) EXPECT_FALSE(Frame(0.1f)) << "no caption without a walker";
-    EXPECT_TRUE(announcer->IsShowing());
-    EXPECT_EQ(scene.renders, 0);
-    target.bands.clear();
-    Frame(0.1f);
-    EXPECT_EQ(target.bands.size(), 2u) << "the bands stay closed over the middle";
-    announcer->Hide();
+    std::vector<std::uint32_t> darkness;
+    for (int frame = 0; frame < 100 && announcer->IsShowing(); ++frame) {
+        target.bands.clear();
+        EXPECT_FALSE(Frame(0.05f)) << "no caption without a walker";
+        if (!target.bands.empty()) darkness.push_back(target.bands[0].bottom >> 24);
+    }
     EXPECT_FALSE(announcer->IsShowing());
+    EXPECT_EQ(scene.renders, 0);
+    ASSERT_GE(darkness.size(), 38u);
+    // Open over the first tenth, closed (fully dark) in the middle, open again over the last tenth.
+    EXPECT_LT(darkness.front(), 255u);
+    EXPECT_EQ(darkness[darkness.size() / 2], 255u);
+    EXPECT_LT(darkness.back(), 255u) << "the bands fade out as a turn's announcement with a walker does";
 }
 
 // While a caption shows, the row below it that the message banner keeps below: the lower strip's bottom,
