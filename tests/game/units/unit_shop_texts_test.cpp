@@ -151,6 +151,22 @@ bool HurtsMost(int attacker, int defender) {
     return Hurt(attacker, defender) > 0.0f;
 }
 
+// Armored: a vehicle or a ship that most of the attackers rated 3 or more against vehicles (the ones that
+// punch through armor) hurt less than they hurt most soldiers on foot. One attacker alone cannot tell it: a
+// heavy tank's shot does 40, the most any shot does, to a soldier and to the carrier alike. A vehicle those
+// attackers treat as they treat a soldier (the supply truck: 33 to 40 of each shot, as for a trooper) is no
+// armored one.
+bool Armored(int type) {
+    if (Row(type).category != 2 && Row(type).category != 4) return false;
+    const std::vector<int> soldiers = TypesWhere(IsInfantryType);
+    const std::vector<int> hunters = TypesWhere([](int t) { return RatedAtLeast(t, {Vs::kVehicles}, 3); });
+    const auto spared = [&](int attacker) {
+        const auto hurtMore = [&](int soldier) { return Hurt(attacker, soldier) > Hurt(attacker, type); };
+        return std::count_if(soldiers.begin(), soldiers.end(), hurtMore) * 2 > std::ssize(soldiers);
+    };
+    return std::count_if(hunters.begin(), hunters.end(), spared) * 2 > std::ssize(hunters);
+}
+
 // The attacker is among the worst threats to the defender: it hurts it, and fewer than three types hurt it
 // more. A text names two or three dangers to guard a unit from; a type that three others outdo is a lesser
 // one, and naming it would send the player after the wrong enemy (a grenadier's 10 % against a heavy tank,
@@ -517,7 +533,10 @@ const Claim kClaims[] = {
     {"slow*", "nothing of its kind moves less far",
      RULE(MovesMostOf(type, [type](int t) { return Row(t).category == Row(type).category; }, false))},
     {"cheapest soldier on the field", "no soldier costs less", RULE(CostsMostOf(type, IsInfantryType, false))},
-    {"cheap*", "fewer than a quarter of the types cost less",
+    // Said with no kind, "the cheapest" is the cheapest of the shop: the player buys from every type at once,
+    // so a text that means the cheapest of a kind names the kind.
+    {"cheapest", "no type costs less", RULE(CostsMostOf(type, [](int) { return true; }, false))},
+    {"cheap", "fewer than a quarter of the types cost less",
      RULE(TypesWhere([type](int t) { return Cost(t) < Cost(type); }).size() * 4 < 23)},
     {"costs a great deal", "no ground vehicle costs more", RULE(CostsMostOf(type, GroundVehicle, true))},
     {"costs more than any other unit", "no type costs as much",
@@ -534,7 +553,9 @@ const Claim kClaims[] = {
      RULE(LandUnit(type) && Hurt(UT_MED_TANK, type) > Hurt(UT_MED_TANK, UT_MED_TANK))},
     {"thinly armored", "a medium tank's shot hurts it more than it hurts a medium tank",
      RULE(Hurt(UT_MED_TANK, type) > Hurt(UT_MED_TANK, UT_MED_TANK))},
-    {"armored", "a vehicle or a ship", RULE(Row(type).category == 2 || Row(type).category == 4)},
+    {"armored",
+     "a vehicle or a ship that most attackers rated 3 or more against vehicles hurt less than most soldiers",
+     RULE(Armored(type))},
     {"march over almost any ground", "crosses rough ground", RULE(Row(type).crossesRoughTerrain)},
     {"patrols the coast", "a warship that enters the shore", RULE(Warship(type) && Params(type).moveCost[5] > 0.0f)},
     // What it is: a kind of unit, once the phrases above have read what the kind's name says about it.
@@ -732,6 +753,18 @@ TEST_F(ShopTextsTest, UntrueAndUnreadWordsFail) {
         // Own names stand for the type; other names do not.
         {UT_TROOPER, "trooper", "Troopers are cheap.", ""},
         {UT_TROOPER, "trooper", "Grunts are cheap.", "no claim of the table reads \"grunts\""},
+        // The grunt costs 50, less than every other type; the engineer and the truck 75, the trooper 100.
+        {UT_TROOPER, "trooper", "Troopers are the cheapest.", "the text says \"cheapest\""},
+        {UT_ENGINEER, "engineer", "Engineers are the cheapest.", "the text says \"cheapest\""},
+        {UT_TRUCK, "supply truck", "The cheapest.", "the text says \"cheapest\""},
+        {UT_GRUNT, "grunt", "Grunts are the cheapest.", ""},
+        {UT_TROOPER, "trooper", "Troopers are cheaper.", "no claim of the table reads \"cheaper\""},
+        // Of the eight types rated 3 or more against vehicles, all but the commando hurt the truck as much as a
+        // trooper or more (33 to 40 of each shot); six hurt the carrier 3 to 10 less than a trooper, and all
+        // eight hurt the heavy tank less.
+        {UT_TRUCK, "supply truck", "It is armored.", "the text says \"armored\""},
+        {UT_APC, "carrier", "It is armored.", ""},
+        {UT_HEAVY_TANK, "heavy tank", "It is armored.", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
