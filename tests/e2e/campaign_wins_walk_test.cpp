@@ -407,12 +407,20 @@ DayPlan PlanFor(ProgramDriver& d, int mission, int human) {
                     }
                 }
                 // Until the sixth day the guns wait on both flanks, out of reach from the gate, while the enemy
-                // holds it with more than half their number.
+                // holds it with more than half their number. Each gun takes the flank nearer to it (a tie goes
+                // by its place among the side's guns), never one chosen by its id: the ids a battle hands out
+                // are no plan, and a split by them can send every gun to one flank.
                 game::Team* team = CurrentTeam(d);
                 int guns = 0;
-                for (const int id : team != nullptr ? OwnUnitIds(*team) : std::vector<int>{}) guns += isGun(*LiveUnit(*team, id));
+                int gunsBefore = 0;
+                for (const int id : team != nullptr ? OwnUnitIds(*team) : std::vector<int>{}) {
+                    if (id == unit.GetId()) gunsBefore = guns;
+                    guns += isGun(*LiveUnit(*team, id));
+                }
                 if (d.Day() < 6 && guns < 2 * gateHeld()) {
-                    goal = unit.GetId() % 2 == 0 ? Hex("G12") : Hex("M12");
+                    const int toG = game::HexDistance(unit.GetHexPos(), Hex("G12"));
+                    const int toM = game::HexDistance(unit.GetHexPos(), Hex("M12"));
+                    goal = toG < toM || (toG == toM && gunsBefore % 2 == 0) ? Hex("G12") : Hex("M12");
                     return true;
                 }
                 return fight(unit, goal);
