@@ -347,5 +347,38 @@ TEST(SaveWalk, AProfileThatCannotBeWrittenIsSaidOverThePauseMenu) {
     }
 }
 
+// The disk fills during a battle whose saves were written so far, and the player surrenders: clearing the
+// autosave cannot be written, so the surrendered battle would come back at the next start. The main menu the
+// player lands on says that the progress could not be saved, where the player reads it.
+TEST(SaveWalk, ASurrenderOnAFullDiskIsSaidOverTheMainMenu) {
+    ProgramDriver driver;
+    FrameAudit audit(driver);
+    const int code = driver.Run([](ProgramDriver& d) {
+        ASSERT_TRUE(StartSkirmish(d)) << "state " << d.State();
+        ASSERT_TRUE(d.WaitFor([&d] { return !d.IsBannerShowing() && d.IsShown(ZoneId::kTopBar); }, 30 * kSeconds));
+        BlockProfileWrites(d, true);
+        SurrenderToTheMainMenu(d);
+        EXPECT_EQ(d.GetGame().GetLevel(), nullptr);
+        EXPECT_TRUE(d.IsBannerShowing()) << "the failed write was not said over the main menu";
+        EXPECT_EQ(d.BannerText(),
+                  "Your progress could not be saved. The game goes on and tries again at the next save.");
+        d.Frames(5);  // the banner's text shows once it has opened
+        d.DumpPng(Png("save_walk_surrender_full_disk"));
+        ASSERT_TRUE(d.WaitFor([&d] { return !d.IsBannerShowing(); }, 10 * kSeconds));
+        d.DumpPng(Png("save_walk_surrender_full_disk_later"));
+        EXPECT_GT(BannerTextPixels(Png("save_walk_surrender_full_disk"), Png("save_walk_surrender_full_disk_later")),
+                  200)
+            << "the banner's text does not show over the main menu";
+        BlockProfileWrites(d, false);
+    });
+    EXPECT_EQ(code, 0);
+    // The failed write is said on stderr too; nothing else may be.
+    const std::string failed = "tinmarch: the profile could not be written; it is kept in memory\n";
+    EXPECT_NE(driver.Stderr().find(failed), std::string::npos) << driver.Stderr();
+    for (const std::string& finding : audit.Findings()) {
+        if (finding + "\n" != "stderr: " + failed) ADD_FAILURE() << finding;
+    }
+}
+
 }  // namespace
 }  // namespace e2e

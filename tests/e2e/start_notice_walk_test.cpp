@@ -2,9 +2,11 @@
 // save anything (no user folder, a lock file that cannot be taken, or a user folder that cannot be written)
 // says so and why over the main menu, and says it again at the first save it skips; an autosave that cannot be
 // resumed lands on a main menu that says why; notices of one start show one after the other, none in place of
-// another, and none is carried into a battle the player starts at once.
+// another, and none is carried into a battle the player starts at once, nor over the comic of a campaign
+// mission started at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -21,6 +23,8 @@
 #include "game/core/game.h"
 #include "game/core/player_profile.h"
 #include "game/level/game_slot.h"
+#include "game/screens/campaign_zones.h"
+#include "game/screens/comic_overlay_zone.h"
 #include "game/screens/main_menu_zones.h"
 #include "game/screens/match_setup_zones.h"
 #include "support/read_only_folder.h"
@@ -184,15 +188,11 @@ TEST(StartNoticeWalk, AnAutosaveThatCannotBeResumedSaysWhyOnTheMainMenu) {
     }
 }
 
-// A start with two notices, the lock that cannot be taken and an autosave that cannot be resumed (a unit that
-// used -3 actions): the second waits behind the first over the main menu, and the player starts a skirmish at
-// once. The battle opens with neither over it, from the first frame of its level to well past the time both
-// would have taken; what the battle has to say itself, that its first autosave is not saved, is said.
-TEST(StartNoticeWalk, TheStartsNoticesAreNotCarriedIntoABattleStartedAtOnce) {
-    ProgramDriver driver;
-    FrameAudit audit(driver);
+// The next start of the driver's program says two notices, the lock that cannot be taken and an autosave that
+// cannot be resumed (a unit that used -3 actions), the second waiting behind the first over the main menu.
+void MakeAStartWithTwoNotices(ProgramDriver& driver) {
     // A skirmish left on the side's turn, whose start wrote the autosave.
-    int code = driver.Run([&](ProgramDriver& d) { ASSERT_TRUE(StartSkirmish(d)) << "state " << d.State(); });
+    const int code = driver.Run([&](ProgramDriver& d) { ASSERT_TRUE(StartSkirmish(d)) << "state " << d.State(); });
     ASSERT_EQ(code, 0);
     {
         ProfileFile file;
@@ -209,10 +209,32 @@ TEST(StartNoticeWalk, TheStartsNoticesAreNotCarriedIntoABattleStartedAtOnce) {
     const std::string lock = driver.Folder().File("data/Tinmarch/instance.lock");
     fs::remove(lock);
     ASSERT_EQ(::symlink(lock.c_str(), lock.c_str()), 0);
+}
 
-    const std::string skipped =
-        "Your progress is not saved this session: the game could not take its lock file, which keeps a second copy "
-        "of the game from writing over your profile.";
+// What the first battle of such a start says of its first autosave: the save skipped, and why.
+const char* const kSkippedSave =
+    "Your progress is not saved this session: the game could not take its lock file, which keeps a second copy of "
+    "the game from writing over your profile.";
+
+// Only what such a start says on stderr may be found: the refused autosave and the lock that cannot be taken.
+void ExpectOnlyTheStartsFindings(FrameAudit& audit) {
+    for (const std::string& finding : audit.Findings()) {
+        if (finding.find("cannot be resumed") == std::string::npos &&
+            finding.find("cannot be taken") == std::string::npos) {
+            ADD_FAILURE() << finding;
+        }
+    }
+}
+
+// A start with two notices, and the player starts a skirmish at once. The battle opens with neither over it,
+// from the first frame of its level to well past the time both would have taken; what the battle has to say
+// itself, that its first autosave is not saved, is said.
+TEST(StartNoticeWalk, TheStartsNoticesAreNotCarriedIntoABattleStartedAtOnce) {
+    ProgramDriver driver;
+    FrameAudit audit(driver);
+    ASSERT_NO_FATAL_FAILURE(MakeAStartWithTwoNotices(driver));
+
+    const std::string skipped = kSkippedSave;
     // What the banner showed while a battle was open, each showing once.
     std::vector<std::string> overTheBattle;
     audit.AlsoAfterFrame([&driver, &overTheBattle] {
@@ -221,7 +243,7 @@ TEST(StartNoticeWalk, TheStartsNoticesAreNotCarriedIntoABattleStartedAtOnce) {
         if (overTheBattle.empty() || overTheBattle.back() != text) overTheBattle.push_back(text);
     });
     std::string atStart;
-    code = driver.Run([&](ProgramDriver& d) {
+    const int code = driver.Run([&](ProgramDriver& d) {
         ASSERT_TRUE(d.WaitForState(game::kGameMainMenu, 60 * kSeconds)) << "state " << d.State();
         ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kMainMenu); }, 10 * kSeconds));
         d.Frames(5);  // the banner's text shows once it has opened
@@ -242,12 +264,66 @@ TEST(StartNoticeWalk, TheStartsNoticesAreNotCarriedIntoABattleStartedAtOnce) {
     });
     ASSERT_EQ(code, 0);
     EXPECT_EQ(overTheBattle, (std::vector<std::string>{skipped}));
-    for (const std::string& finding : audit.Findings()) {
-        if (finding.find("cannot be resumed") == std::string::npos &&
-            finding.find("cannot be taken") == std::string::npos) {
-            ADD_FAILURE() << finding;
+    ExpectOnlyTheStartsFindings(audit);
+}
+
+// A start with two notices, and the player starts the campaign's first mission at once, the first notice still
+// showing: the mission's comic plays with neither over it, from its first frame to its skip; the mission then
+// says what it has to say itself, that its first autosave is not saved.
+TEST(StartNoticeWalk, TheStartsNoticesAreNotSaidOverAMissionsComic) {
+    ProgramDriver driver;
+    FrameAudit audit(driver);
+    ASSERT_NO_FATAL_FAILURE(MakeAStartWithTwoNotices(driver));
+    // What the banner showed over the comic and over the battle, each showing once.
+    std::vector<std::string> overTheComic;
+    std::vector<std::string> overTheBattle;
+    int comicFrames = 0;
+    audit.AlsoAfterFrame([&] {
+        // The screens are made in the start-up loading.
+        if (driver.State() == -1 || driver.State() == game::kGameStartup) return;
+        const bool comic = driver.IsShown(ZoneId::kComicOverlay);
+        if (comic) ++comicFrames;
+        if (!driver.IsBannerShowing()) return;
+        std::vector<std::string>* seen = comic                                     ? &overTheComic
+                                         : driver.GetGame().GetLevel() != nullptr ? &overTheBattle
+                                                                                  : nullptr;
+        if (seen == nullptr) return;
+        const std::string text = driver.BannerText();
+        if (seen->empty() || seen->back() != text) seen->push_back(text);
+    });
+    const int code = driver.Run([&](ProgramDriver& d) {
+        ASSERT_TRUE(d.WaitForState(game::kGameMainMenu, 60 * kSeconds)) << "state " << d.State();
+        ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kMainMenu); }, 10 * kSeconds));
+        d.Frames(5);  // the banner's text shows once it has opened
+        const std::string atStart = d.BannerText();
+        EXPECT_NE(atStart.find("lock file"), std::string::npos) << atStart;
+        ASSERT_TRUE(OpenCampaignMap(d)) << "state " << d.State();
+        // The start's first notice still shows, the refusal waits behind it.
+        ASSERT_TRUE(d.IsBannerShowing());
+        EXPECT_EQ(d.BannerText(), atStart);
+        d.DumpPng(Png("comic_notice_campaign_map"));
+        ASSERT_TRUE(d.Click(ZoneId::kCampaignMap, game::CampaignMapZone::kPlayId));
+        ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kComicOverlay); }, 10 * kSeconds));
+        d.DumpPng(Png("comic_notice_first_frame"));
+        d.Frames(3 * kSeconds);
+        d.DumpPng(Png("comic_notice_speech"));
+        // Past the time both notices would have taken, unless the comic ends first.
+        d.WaitFor([&d] { return !d.IsShown(ZoneId::kComicOverlay); }, 20 * kSeconds);
+        if (d.IsShown(ZoneId::kComicOverlay)) {
+            d.DumpPng(Png("comic_notice_later"));
+            ASSERT_TRUE(d.Click(ZoneId::kComicOverlay, game::ComicOverlayZone::kSkipId));
         }
-    }
+        ASSERT_TRUE(d.WaitFor([&d] { return d.IsHumanTurn(); }, 60 * kSeconds)) << "state " << d.State();
+        d.Frames(5);
+        d.DumpPng(Png("comic_notice_battle"));
+        ASSERT_TRUE(d.WaitFor([&d] { return !d.IsBannerShowing(); }, 20 * kSeconds));
+    });
+    ASSERT_EQ(code, 0);
+    EXPECT_GT(comicFrames, 60) << "the comic did not play; the walk proves nothing";
+    EXPECT_EQ(overTheComic, std::vector<std::string>{});
+    EXPECT_NE(std::find(overTheBattle.begin(), overTheBattle.end(), std::string(kSkippedSave)), overTheBattle.end())
+        << "the mission's first skipped save was not said";
+    ExpectOnlyTheStartsFindings(audit);
 }
 
 // A damaged profile set aside on a full disk: the start says first that the game starts on a new profile, and

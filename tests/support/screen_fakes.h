@@ -176,6 +176,7 @@ public:
         if (onResetClock) onResetClock();
     }
     void SayWhyLoadRefused() override { ++loadRefusalsSaid; }
+    void LeaveMenuNotices() override { ++menuNoticesLeft; }
 
     int state = 7;
     std::vector<int> states;
@@ -214,6 +215,7 @@ public:
     int clockResets = 0;
     std::function<void()> onResetClock;
     int loadRefusalsSaid = 0;
+    int menuNoticesLeft = 0;
 };
 
 // A campaign completed at the difficulties the test sets, with a selected mission folder, counting its map

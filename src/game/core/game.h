@@ -288,6 +288,9 @@ public:
     void ShowNotice(const engine::WideString& text, float seconds, NoticeScope scope) {
         notices_.Show(text, seconds, scope);
     }
+    // The player leaves the menus for a battle that has not opened yet (a campaign mission's comic): the
+    // menus' notices are dropped as when the battle opens.
+    void LeaveMenuNotices() { notices_.LeaveScreen(); }
     // Says over the menu why the last LoadGameFromSlot did not resume its battle: the start's autosave (the
     // player's last battle), or a slot picked on Load Game.
     void SayWhyNotResumed(bool autosave);

@@ -108,7 +108,8 @@ void Game::SetState(int state) {
             SetModalOpen(false);
             parts_.screens->HideAllDialogs();
             EndLevel();
-            parts_.screens->HideBanner();
+            // The battle's message goes with it; a save that failed as the battle was left is said over the menu.
+            notices_.HideBannerButRunNotice();
             SetState(kGameMainMenu);
             break;
         case kGameMissionCompleted:
@@ -158,11 +159,12 @@ void Game::ResetToMenu(bool menuMusic) {
 }
 
 void Game::PresentBattleEnd() {
-    // The result screen is no place for a notice said before the battle.
+    // The result screen is no place for a notice said before the battle, nor for the battle's message; a save
+    // that failed is still said over it.
     notices_.LeaveScreen();
     parts_.screens->SlideOutTurnPanels();
     parts_.camera->EndBattleZoom();
-    parts_.screens->HideBanner();
+    notices_.HideBannerButRunNotice();
     resultTimer_ = 1.0f;
     resultPhase_ = 1;
 }

@@ -18,6 +18,7 @@ void NoticeQueue::ShowWaiting() {
     if (screens_ == nullptr || screens_->IsBannerShowing()) return;
     showing_ = false;
     screenNoticeShowing_ = false;
+    runNoticeShowing_ = false;
     if (waiting_.empty()) return;
     const Notice next = std::move(waiting_.front());
     waiting_.pop_front();
@@ -33,10 +34,19 @@ void NoticeQueue::LeaveScreen() {
     screenNoticeShowing_ = false;
 }
 
+void NoticeQueue::HideBannerButRunNotice() {
+    if (screens_ == nullptr || (runNoticeShowing_ && screens_->IsBannerShowing())) return;
+    screens_->HideBanner();
+    showing_ = false;
+    screenNoticeShowing_ = false;
+    runNoticeShowing_ = false;
+}
+
 void NoticeQueue::ShowNow(const Notice& notice) {
     screens_->ShowBanner(notice.text, notice.seconds);
     showing_ = true;
     screenNoticeShowing_ = notice.scope == NoticeScope::kScreen;
+    runNoticeShowing_ = notice.scope == NoticeScope::kRun;
 }
 
 }  // namespace game

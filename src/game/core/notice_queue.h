@@ -26,10 +26,17 @@ public:
     void ShowWaiting();
     bool HasWaiting() const { return !waiting_.empty(); }
     // Another message took the banner: the notice it replaced no longer shows.
-    void OnOtherMessage() { screenNoticeShowing_ = false; }
+    void OnOtherMessage() {
+        screenNoticeShowing_ = false;
+        runNoticeShowing_ = false;
+    }
     // A battle opens or ends: the screen's notices waiting are dropped and one still showing leaves the
     // banner; the run's notices keep their order.
     void LeaveScreen();
+    // The banner is cleared as a battle ends or is left: a mission's message or a screen's notice leaves it,
+    // but the run's notice showing stays, so that a save that failed as the battle ended is still read over
+    // the screen that follows.
+    void HideBannerButRunNotice();
 
 private:
     struct Notice {
@@ -46,6 +53,8 @@ private:
     bool showing_ = false;
     // The banner shows a notice of the screen's, given by this queue and not replaced since.
     bool screenNoticeShowing_ = false;
+    // The banner shows a notice of the run's, given by this queue and not replaced since.
+    bool runNoticeShowing_ = false;
 };
 
 }  // namespace game

@@ -28,6 +28,8 @@ void ComicOverlayZone::Relayout(int width, int height) {
 int ComicOverlayZone::OnShow(bool shown) {
     ScreenGame* game = Services().game;
     if (shown) {
+        // The comic opens the mission: the menus' notices are not said over it.
+        if (game != nullptr) game->LeaveMenuNotices();
         if (game != nullptr && !groupTaken_) {
             previousGroup_ = game->SetResourceGroup(kComicGroup);
             groupTaken_ = true;

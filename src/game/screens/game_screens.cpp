@@ -212,6 +212,8 @@ void GameScreenHost::ResetClock() { platform_.ResetClock(); }
 
 void GameScreenHost::SayWhyLoadRefused() { game_.SayWhyNotResumed(false); }
 
+void GameScreenHost::LeaveMenuNotices() { game_.LeaveMenuNotices(); }
+
 void GameScreenHost::ApplyLightingQuality() { game_.ApplyLightingQuality(); }
 
 bool GameScreenHost::IsFullScreen() const {

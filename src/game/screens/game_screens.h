@@ -117,6 +117,7 @@ public:
     void DrawAnnouncer() override;
     void ResetClock() override;
     void SayWhyLoadRefused() override;
+    void LeaveMenuNotices() override;
 
 private:
     Game& game_;

@@ -44,9 +44,11 @@ SaveLoadZone::SaveLoadZone(ScreenServices& services)
                std::nullopt),
       help_(services.Text("LS_SAVEHELP")),
       saveFailedText_(services.Text("LS_SAVEFAILED")),
+      saveFailedEmptyText_(services.Text("LS_SAVEFAILED_EMPTY")),
       cannotResumeText_(services.Text("LS_CANNOTRESUME")) {
     help_.UnescapeNewlines();
     saveFailedText_.UnescapeNewlines();
+    saveFailedEmptyText_.UnescapeNewlines();
 }
 
 bool SaveLoadZone::SlotInUse(int slot) const {
@@ -145,9 +147,12 @@ void SaveLoadZone::OnSlot(int slot) {
 void SaveLoadZone::OnOverwrite() {
     ScreenProfile* profile = Services().profile;
     if (loadMode_ || selected_ < 0 || profile == nullptr) return;
+    const bool heldAGame = SlotInUse(selected_);
     if (!profile->SaveGameToSlotAndWrite(selected_)) {
-        // The slot still shows the game the file holds; the player must answer before going on.
+        // The slot still shows what the file holds, the game it held before or nothing; the player must answer
+        // before going on.
         saveFailed_ = true;
+        failedSlotWasEmpty_ = !heldAGame;
         Services().PlayUiSound(kUiFail);
         Refresh();
         return;
@@ -207,7 +212,9 @@ void SaveLoadZone::DrawMenuContents(ZoneWindow& window) {
     panel.y += window.GetRect().y + 70;
     if (engine::BitmapFont* font = services.Font(FontId::kMain)) {
         engine::TextWrap wrap;
-        wrap.Wrap(*font, Prefixed("@C[4]", saveFailed_ ? saveFailedText_ : help_), panel.width - 40);
+        const engine::WideString& text =
+            !saveFailed_ ? help_ : failedSlotWasEmpty_ ? saveFailedEmptyText_ : saveFailedText_;
+        wrap.Wrap(*font, Prefixed("@C[4]", text), panel.width - 40);
         DrawTextLines(services, FontId::kMain, wrap, panel.x + 20, panel.y + 40, kAlignLeft);
     }
     DrawArt(services, kArtUiBits, {0, 400, panel.width, panel.height}, panel);

@@ -55,10 +55,13 @@ private:
     int selected_ = -1;
     bool loadMode_ = false;
     bool saveFailed_ = false;
+    // The slot of the failed save held no game: it stays empty.
+    bool failedSlotWasEmpty_ = false;
     // Slots whose load failed during this visit: offered no more until the next show.
     std::array<bool, kSlotCount> refused_{};
     engine::WideString help_;
     engine::WideString saveFailedText_;
+    engine::WideString saveFailedEmptyText_;
     // Said on a slot of Load Game whose game cannot be resumed.
     engine::WideString cannotResumeText_;
 };

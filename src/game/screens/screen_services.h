@@ -78,6 +78,9 @@ public:
     virtual void ResetClock() = 0;
     // Load Game's slot did not load: the banner says why, as the main menu says it of the autosave.
     virtual void SayWhyLoadRefused() = 0;
+    // The player leaves the menus for a battle (a campaign mission's comic): what was said over the menus no
+    // longer fits; a save that failed is still said.
+    virtual void LeaveMenuNotices() = 0;
 };
 
 // Texts by key.

@@ -399,6 +399,17 @@ private:
     Log& log_;
 };
 
+// The screens with a banner that shows a message from the moment it is given until it is hidden or the test
+// ends it (bannerShowing = false), as the real banner does for its time.
+class BannerScreens : public FakeScreens {
+public:
+    using FakeScreens::FakeScreens;
+    void ShowBanner(const engine::WideString& text, float seconds) override {
+        FakeScreens::ShowBanner(text, seconds);
+        bannerShowing = true;
+    }
+};
+
 // A campaign whose answers the test sets.
 class FakeCampaign : public CampaignInfo {
 public:

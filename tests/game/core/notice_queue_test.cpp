@@ -125,5 +125,55 @@ TEST(NoticeQueueTest, LeavingTheScreenLeavesShowingWhatIsNotTheScreensNotice) {
     }
 }
 
+// The banner cleared as a battle ends or is left: only the run's notice still showing stays; a screen's notice,
+// a message that took the banner from the run's notice, and a message given after the run's notice ended go.
+TEST(NoticeQueueTest, ClearingTheBannerKeepsOnlyTheRunsNoticeShowing) {
+    struct Case {
+        const char* name;
+        std::function<void(NoticeQueue&, FakeScreens&)> show;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"the run's notice",
+         [](NoticeQueue& notices, FakeScreens& screens) {
+             notices.Show(engine::WideString("failed"), 5.0f, NoticeScope::kRun);
+             screens.bannerShowing = true;
+         },
+         true},
+        {"the screen's notice",
+         [](NoticeQueue& notices, FakeScreens& screens) {
+             notices.Show(engine::WideString("afresh"), 8.0f, NoticeScope::kScreen);
+             screens.bannerShowing = true;
+         },
+         false},
+        {"a message in place of the run's notice",
+         [](NoticeQueue& notices, FakeScreens& screens) {
+             notices.Show(engine::WideString("failed"), 5.0f, NoticeScope::kRun);
+             screens.bannerShowing = true;
+             notices.OnOtherMessage();
+             screens.ShowBanner(engine::WideString("mission"), 3.0f);
+         },
+         false},
+        {"a message after the run's notice ended",
+         [](NoticeQueue& notices, FakeScreens& screens) {
+             notices.Show(engine::WideString("failed"), 5.0f, NoticeScope::kRun);
+             screens.bannerShowing = false;
+             notices.ShowWaiting();
+             screens.ShowBanner(engine::WideString("mission"), 3.0f);
+             screens.bannerShowing = true;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log log;
+        FakeScreens screens(log);
+        NoticeQueue notices(&screens);
+        c.show(notices, screens);
+        notices.HideBannerButRunNotice();
+        EXPECT_EQ(screens.bannerShowing, c.kept);
+    }
+}
+
 }  // namespace
 }  // namespace core_test

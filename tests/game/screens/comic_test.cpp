@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "game/screens/comic_player.h"
 #include "game/screens/game_screens.h"
 #include "game/screens/screen_draw.h"
+#include "../core/game_fixture.h"
 #include "screen_fixture.h"
 
 namespace screens_test {
@@ -329,6 +332,91 @@ TEST_F(ComicOverlayTest, AComicWithNoEventsLoadsTheLevelAtOnce) {
     overlay->SetShown(false, false);
     EXPECT_EQ(game.purgedGroups.size(), 1u);
     EXPECT_EQ(game.announcer, std::vector<std::string>{"hide"}) << "a comic with no events resets nothing";
+}
+
+// The comic overlay over a running game with its notice queue, reached through the game's own screen host;
+// the game's banner shows a message from the moment it is given.
+class ComicNoticeTest : public core_test::GameTest {
+protected:
+    ComicNoticeTest() { parts.screens = &banner; }
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(GameTest::SetUp());
+        campaignTemplate.missionFolder = "Campaigns/standard/m1";
+        ASSERT_TRUE(data.Write("Campaigns/standard/m1/comic.TXT", "0 LEFTON general\n9 FINISHED\n"));
+        ASSERT_EQ(game->SelectCampaign("Standard"), 1);
+        host.emplace(*game, platform);
+        kit.ui.game = &*host;
+        kit.loader.Add("Comic/general", 512, 512);
+        game::RegisterMenuInfoZones(kit.registry);
+        ASSERT_TRUE(kit.registry.CreateZones());
+        overlay = &kit.ZoneOf<ComicOverlayZone>(ZoneId::kComicOverlay);
+    }
+    void TearDown() override {
+        kit.registry.DestroyZones();
+        GameTest::TearDown();
+    }
+    // What the banner shows; empty when it shows nothing.
+    std::string Banner() const { return banner.bannerShowing ? banner.bannerText : std::string(); }
+
+    core_test::BannerScreens banner{log};
+    std::optional<game::GameScreenHost> host;
+    ScreenKit kit;
+    ComicOverlayZone* overlay = nullptr;
+};
+
+// Play on the campaign map opens the mission with its comic: from the comic's first frame no notice said over
+// the menus (the start's) shows or is still to come, while a save that failed is said, or still said, over it.
+TEST_F(ComicNoticeTest, TheComicOpensWithoutTheMenusNoticesButAFailedSaveIsStillSaid) {
+    using game::NoticeScope;
+    const auto say = [this](const char* text, NoticeScope scope) {
+        game->ShowNotice(engine::WideString(text), 8.0f, scope);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> said;
+        // What the banner says over the comic, in turn.
+        std::vector<std::string> overTheComic;
+    };
+    const Case cases[] = {
+        {"two of the start's notices",
+         [&] {
+             say("started afresh", NoticeScope::kScreen);
+             say("not resumed", NoticeScope::kScreen);
+         },
+         {}},
+        {"the start's notice, then a failed save",
+         [&] {
+             say("started afresh", NoticeScope::kScreen);
+             say("save failed", NoticeScope::kRun);
+         },
+         {"save failed"}},
+        {"a failed save, then the start's notice",
+         [&] {
+             say("save failed", NoticeScope::kRun);
+             say("not resumed", NoticeScope::kScreen);
+         },
+         {"save failed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game->SetState(game::kGameMainMenu);
+        banner.bannerShowing = false;
+        c.said();
+        ASSERT_TRUE(banner.bannerShowing);
+        // Play: the overlay shows and the comic's first frame is drawn.
+        overlay->SetShown(true, false);
+        std::vector<std::string> seen;
+        for (int frame = 0; frame < 3; ++frame) {
+            game->Render(true, false);
+            kit.driver.Frame();
+            ASSERT_TRUE(overlay->IsShown());
+            if (!Banner().empty() && (seen.empty() || seen.back() != Banner())) seen.push_back(Banner());
+            // Each message ends after its frame.
+            banner.bannerShowing = false;
+        }
+        EXPECT_EQ(seen, c.overTheComic);
+        overlay->SetShown(false, false);
+    }
 }
 
 }  // namespace

@@ -428,5 +428,35 @@ TEST_F(SaveFailureTest, AFailedSaveMustBeAnsweredAndTheSlotKeepsItsGameAcrossARe
     EXPECT_NE(SlotOf(profile_, 0), old);
 }
 
+// A failed save says what the slot still holds: the game saved in it before, or, for a slot that held none,
+// that it stays empty. Each failure says its own, whatever the one before said.
+TEST_F(SaveFailureTest, AFailedSaveSaysWhetherTheSlotKeepsAGameOrStaysEmpty) {
+    profile_.SaveGameToSlot(0);
+    ASSERT_TRUE(profile_.Save());
+    BlockWrites();
+    auto& zone = Create();
+    OpenFully(zone, SaveLoadZone::kSaveType);
+    const std::pair<int, const char*> cases[] = {
+        {kSlot0 + 1, "[LS_SAVEFAILED_EMPTY]"},
+        {kSlot0, "[LS_SAVEFAILED]"},
+        {kSlot0 + 2, "[LS_SAVEFAILED_EMPTY]"},
+    };
+    for (const auto& [slot, said] : cases) {
+        SCOPED_TRACE(slot - kSlot0);
+        driver.Click(zone, slot);
+        driver.Click(zone, SaveLoadZone::kOverwriteId);
+        ASSERT_TRUE(zone.IsShowingSaveFailure());
+        EXPECT_EQ(profile_.IsSlotInUse(slot - kSlot0), slot == kSlot0) << "the slot holds what it held before";
+        recorder.Clear();
+        driver.Frame();
+        EXPECT_NE(recorder.FindText(said), nullptr);
+        for (const char* other : {"[LS_SAVEFAILED]", "[LS_SAVEFAILED_EMPTY]", "[LS_SAVEHELP]"}) {
+            if (std::string(other) != said) EXPECT_EQ(recorder.FindText(other), nullptr) << other;
+        }
+        driver.Click(zone, SaveLoadZone::kContinueId);
+        ASSERT_FALSE(zone.IsShowingSaveFailure());
+    }
+}
+
 }  // namespace
 }  // namespace screens_test
