@@ -90,6 +90,15 @@ double Percentile(std::vector<double> samples, double fraction) {
     return samples[std::clamp<std::size_t>(rank, 1, samples.size()) - 1];
 }
 
+// Why a run of the program never reached its walk: its exit code and the last line it wrote on stderr.
+std::string NotStarted(const ProgramDriver& driver, int code) {
+    std::string said = driver.Stderr();
+    while (!said.empty() && said.back() == '\n') said.pop_back();
+    const std::size_t lineStart = said.rfind('\n');
+    if (lineStart != std::string::npos) said.erase(0, lineStart + 1);
+    return "the program did not start (exit code " + std::to_string(code) + ")" + (said.empty() ? "" : ": " + said);
+}
+
 // The program starts full screen (its default) on a display whose one mode is 1024 x 768, the offscreen video
 // driver's desktop size: the driver itself lists no modes, and the program would come up in its small window.
 class Display1024x768 {
@@ -112,19 +121,33 @@ void BM_StartToMainMenu(benchmark::State& state) {
         ProgramDriver driver;
         driver.SetRasterisedFrameEvery(1);
         if (second) {
-            driver.Run([](ProgramDriver& d) { d.WaitForState(game::kGameMainMenu, 60 * kSeconds); });
+            bool started = false;
+            const int code = driver.Run([&started](ProgramDriver& d) {
+                started = true;
+                d.WaitForState(game::kGameMainMenu, 60 * kSeconds);
+            });
+            if (!started) {
+                state.SkipWithError(NotStarted(driver, code).c_str());
+                return;
+            }
         }
+        bool started = false;
         bool reached = false;
         Clock::time_point end;
         const std::uint64_t compilesBefore = sys::HlslCompileCount();
         const std::uint64_t translationsBefore = sys::SpirvToGlslCount();
         const Clock::time_point start = Clock::now();
-        driver.Run([&](ProgramDriver& d) {
+        const int code = driver.Run([&](ProgramDriver& d) {
+            started = true;
             reached = d.WaitForState(game::kGameMainMenu, 60 * kSeconds);
             end = Clock::now();
         });
         compiles = sys::HlslCompileCount() - compilesBefore;
         translations = sys::SpirvToGlslCount() - translationsBefore;
+        if (!started) {
+            state.SkipWithError(NotStarted(driver, code).c_str());
+            return;
+        }
         if (!reached) {
             state.SkipWithError("the main menu did not show");
             return;
@@ -361,7 +384,9 @@ void BM_BattleFrame(benchmark::State& state) {
     // The main thread's CPU time, read on that thread after every frame.
     std::atomic<double> mainCpu{0.0};
     driver.SetFrameCheck([&mainCpu] { mainCpu.store(CpuSeconds(CLOCK_THREAD_CPUTIME_ID)); });
-    driver.Run([&](ProgramDriver& d) {
+    bool started = false;
+    const int code = driver.Run([&](ProgramDriver& d) {
+        started = true;
         if (!e2e::StartSkirmish(d)) {
             error = "the skirmish did not start";
             return;
@@ -423,6 +448,11 @@ void BM_BattleFrame(benchmark::State& state) {
             plan->Stop(d);
         }
     });
+    // Without the walk the timed loop never ran: the benchmark must say why before it returns.
+    if (!started) {
+        state.SkipWithError(NotStarted(driver, code).c_str());
+        return;
+    }
     if (error != nullptr) {
         state.SkipWithError(error);
         return;

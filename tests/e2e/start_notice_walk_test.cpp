@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -47,80 +47,87 @@ void ExpectOnTheMainMenu(ProgramDriver& d, const std::string& notice) {
 // first turn's autosave, the first save skipped, says it again below the turn caption; the next day's says
 // nothing more. Nothing is written, and stderr names the cause once. (Without a user folder, or in one that
 // cannot be written, there are no pictures: screen dumps go there.)
-TEST(StartNoticeWalk, ARunThatCannotSaveSaysSoAndWhyAtTheStartAndAtTheFirstSkippedSave) {
-    struct Case {
-        const char* name;
-        // Makes the user folder unusable in the driver's folder.
-        std::function<void(ProgramDriver&)> spoil;
-        // Then the user folder is made one where nothing can be written.
-        bool closeFolder;
-        const char* atStart;
-        const char* atSave;
-        // What stderr says of it, once.
-        const char* said;
-    };
-    const Case cases[] = {
-        {"not_locked",
-         [](ProgramDriver& d) {
-             // A link that leads back to itself cannot be opened, by root too.
-             const std::string lock = d.Folder().File("data/Tinmarch/instance.lock");
-             fs::create_directories(fs::path(lock).parent_path());
-             ASSERT_EQ(::symlink(lock.c_str(), lock.c_str()), 0);
-         },
-         false,
-         "Nothing is saved this session: the game could not take its lock file, which keeps a second copy of the "
-         "game from writing over your profile.",
-         "Your progress is not saved this session: the game could not take its lock file, which keeps a second "
-         "copy of the game from writing over your profile.",
-         "cannot be taken (Too many levels of symbolic links)"},
-        {"no_folder",
-         [](ProgramDriver& d) {
-             // A file where the user folder goes.
-             ASSERT_TRUE(d.Folder().Write("data/Tinmarch", "x", 1));
-         },
-         false,
-         "The folder for your profile could not be made, so the game starts on the defaults and nothing is saved "
-         "this session.",
-         "Your progress is not saved this session: the folder for your profile could not be made.",
-         "cannot be made; the game runs without saving anything"},
-        {"not_writable",
-         [](ProgramDriver& d) {
-             // The lock file of an earlier run, which is locked all the same.
-             ASSERT_TRUE(d.Folder().Write("data/Tinmarch/instance.lock", "", 0));
-         },
-         true,
-         "The folder for your profile cannot be written, so nothing is saved this session.",
-         "Your progress is not saved this session: the folder for your profile cannot be written.",
-         "cannot be written ("},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ProgramDriver driver;
-        FrameAudit audit(driver);
-        ASSERT_NO_FATAL_FAILURE(c.spoil(driver));
-        std::optional<testsupport::ReadOnlyFolder> closed;
-        if (c.closeFolder) {
-            closed.emplace(driver.Folder().File("data/Tinmarch"));
-            if (!closed->Made()) {
-                std::printf("%s is left out: %s\n", c.name, closed->Why().c_str());
-                continue;
-            }
-        }
-        int banners = 0;
-        CountBannerShowings(driver, audit, banners);
-        const int code = driver.Run([&](ProgramDriver& d) {
-            ExpectOnTheMainMenu(d, c.atStart);
-            d.DumpPng(Png(std::string(c.name) + "_start"));
-            ASSERT_NO_FATAL_FAILURE(PlayToTheFirstSkippedSave(d, banners, c.atSave, std::string(c.name) + "_turn_banner"));
-            ASSERT_TRUE(EndTurnAndWaitForComputer(d)) << "state " << d.State() << " side " << d.CurrentSide();
-            d.Frames(2 * kSeconds);
-        });
-        ASSERT_EQ(code, 0);
-        EXPECT_EQ(banners, 2);
-        EXPECT_FALSE(fs::exists(driver.Folder().File("data/Tinmarch/savedata.sav")));
-        ExpectSaidOnceAndNothingElse(driver, audit, c.said);
+struct CannotSaveCase {
+    const char* name;
+    // Makes the user folder unusable in the driver's folder.
+    std::function<void(ProgramDriver&)> spoil;
+    // Then the user folder is made one where nothing can be written.
+    bool closeFolder;
+    const char* atStart;
+    const char* atSave;
+    // What stderr says of it, once.
+    const char* said;
+};
+
+const CannotSaveCase kCannotSaveCases[] = {
+    {"not_locked",
+     [](ProgramDriver& d) {
+         // A link that leads back to itself cannot be opened, by root too.
+         const std::string lock = d.Folder().File("data/Tinmarch/instance.lock");
+         fs::create_directories(fs::path(lock).parent_path());
+         ASSERT_EQ(::symlink(lock.c_str(), lock.c_str()), 0);
+     },
+     false,
+     "Nothing is saved this session: the game could not take its lock file, which keeps a second copy of the "
+     "game from writing over your profile.",
+     "Your progress is not saved this session: the game could not take its lock file, which keeps a second "
+     "copy of the game from writing over your profile.",
+     "cannot be taken (Too many levels of symbolic links)"},
+    {"no_folder",
+     [](ProgramDriver& d) {
+         // A file where the user folder goes.
+         ASSERT_TRUE(d.Folder().Write("data/Tinmarch", "x", 1));
+     },
+     false,
+     "The folder for your profile could not be made, so the game starts on the defaults and nothing is saved "
+     "this session.",
+     "Your progress is not saved this session: the folder for your profile could not be made.",
+     "cannot be made; the game runs without saving anything"},
+    {"not_writable",
+     [](ProgramDriver& d) {
+         // The lock file of an earlier run, which is locked all the same.
+         ASSERT_TRUE(d.Folder().Write("data/Tinmarch/instance.lock", "", 0));
+     },
+     true,
+     "The folder for your profile cannot be written, so nothing is saved this session.",
+     "Your progress is not saved this session: the folder for your profile cannot be written.",
+     "cannot be written ("},
+};
+
+// The row by its name in gtest's list of tests, of which ctest makes its names.
+void PrintTo(const CannotSaveCase& c, std::ostream* out) { *out << c.name; }
+
+class ARunThatCannotSave : public ::testing::TestWithParam<CannotSaveCase> {};
+
+TEST_P(ARunThatCannotSave, SaysSoAndWhyAtTheStartAndAtTheFirstSkippedSave) {
+    const CannotSaveCase& c = GetParam();
+    ProgramDriver driver;
+    FrameAudit audit(driver);
+    ASSERT_NO_FATAL_FAILURE(c.spoil(driver));
+    std::optional<testsupport::ReadOnlyFolder> closed;
+    if (c.closeFolder) {
+        closed.emplace(driver.Folder().File("data/Tinmarch"));
+        if (!closed->Made()) GTEST_SKIP() << closed->Why();
     }
+    int banners = 0;
+    CountBannerShowings(driver, audit, banners);
+    const int code = driver.Run([&](ProgramDriver& d) {
+        ExpectOnTheMainMenu(d, c.atStart);
+        d.DumpPng(Png(std::string(c.name) + "_start"));
+        ASSERT_NO_FATAL_FAILURE(PlayToTheFirstSkippedSave(d, banners, c.atSave, std::string(c.name) + "_turn_banner"));
+        ASSERT_TRUE(EndTurnAndWaitForComputer(d)) << "state " << d.State() << " side " << d.CurrentSide();
+        d.Frames(2 * kSeconds);
+    });
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(banners, 2);
+    EXPECT_FALSE(fs::exists(driver.Folder().File("data/Tinmarch/savedata.sav")));
+    ExpectSaidOnceAndNothingElse(driver, audit, c.said);
 }
+
+INSTANTIATE_TEST_SUITE_P(StartNoticeWalk, ARunThatCannotSave, ::testing::ValuesIn(kCannotSaveCases),
+                         [](const ::testing::TestParamInfo<CannotSaveCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // An autosave that cannot be resumed, for each reason but a level that does not load (which names its map, as
 // the refused-save walks show): the start lands on the main menu, which says that the last battle could not be

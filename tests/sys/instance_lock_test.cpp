@@ -4,11 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "support/read_only_folder.h"
 #include "support/temp_folder.h"
@@ -81,34 +79,38 @@ TEST(InstanceLock, AFolderThatCannotBeWrittenNamesItsOwnFailure) {
 // What stands at the path and cannot be written still keeps one holder at a time: a folder (for every user),
 // a read-only file (for anyone but root, who writes it anyway) and the file of an earlier run in a folder where
 // nothing can be written (a read-only file system, for root too).
-TEST(InstanceLock, WhatCannotBeWrittenIsLockedAllTheSame) {
+void ExpectOneHolderAtATime(const std::string& path) {
+    InstanceLock first;
+    InstanceLock second;
+    ASSERT_EQ(first.Acquire(path), InstanceLock::Result::kAcquired);
+    EXPECT_EQ(second.Acquire(path), InstanceLock::Result::kHeldElsewhere);
+    first.Release();
+    EXPECT_EQ(second.Acquire(path), InstanceLock::Result::kAcquired);
+}
+
+TEST(InstanceLock, AFolderAtThePathIsLockedAllTheSame) {
     testsupport::TempFolder folder;
     const std::string inFolder = folder.File("instance.lock");
     std::filesystem::create_directory(inFolder);
-    std::vector<std::string> paths = {inFolder};
-    if (::geteuid() != 0) {
-        const std::string readOnly = folder.File("readonly.lock");
-        ASSERT_TRUE(folder.Write("readonly.lock", "", 0));
-        ASSERT_EQ(::chmod(readOnly.c_str(), 0400), 0);
-        paths.push_back(readOnly);
-    }
+    ExpectOneHolderAtATime(inFolder);
+    EXPECT_TRUE(std::filesystem::is_directory(inFolder)) << "the folder is left as it was";
+}
+
+TEST(InstanceLock, AReadOnlyFileIsLockedAllTheSame) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes a file of mode 0400";
+    testsupport::TempFolder folder;
+    const std::string readOnly = folder.File("readonly.lock");
+    ASSERT_TRUE(folder.Write("readonly.lock", "", 0));
+    ASSERT_EQ(::chmod(readOnly.c_str(), 0400), 0);
+    ExpectOneHolderAtATime(readOnly);
+}
+
+TEST(InstanceLock, TheFileOfAnEarlierRunInAFolderThatCannotBeWrittenIsLockedAllTheSame) {
+    testsupport::TempFolder folder;
     ASSERT_TRUE(folder.Write("closed/instance.lock", "", 0));
     testsupport::ReadOnlyFolder closed(folder.File("closed"));
-    if (closed.Made()) {
-        paths.push_back(folder.File("closed/instance.lock"));
-    } else {
-        std::printf("the lock in a folder that cannot be written is left out: %s\n", closed.Why().c_str());
-    }
-    for (const std::string& path : paths) {
-        SCOPED_TRACE(path);
-        InstanceLock first;
-        InstanceLock second;
-        ASSERT_EQ(first.Acquire(path), InstanceLock::Result::kAcquired);
-        EXPECT_EQ(second.Acquire(path), InstanceLock::Result::kHeldElsewhere);
-        first.Release();
-        EXPECT_EQ(second.Acquire(path), InstanceLock::Result::kAcquired);
-    }
-    EXPECT_TRUE(std::filesystem::is_directory(inFolder)) << "the folder is left as it was";
+    if (!closed.Made()) GTEST_SKIP() << closed.Why();
+    ExpectOneHolderAtATime(folder.File("closed/instance.lock"));
 }
 
 }  // namespace
