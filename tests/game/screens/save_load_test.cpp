@@ -451,7 +451,9 @@ TEST_F(SaveFailureTest, AFailedSaveSaysWhetherTheSlotKeepsAGameOrStaysEmpty) {
         driver.Frame();
         EXPECT_NE(recorder.FindText(said), nullptr);
         for (const char* other : {"[LS_SAVEFAILED]", "[LS_SAVEFAILED_EMPTY]", "[LS_SAVEHELP]"}) {
-            if (std::string(other) != said) EXPECT_EQ(recorder.FindText(other), nullptr) << other;
+            if (std::string(other) != said) {
+                EXPECT_EQ(recorder.FindText(other), nullptr) << other;
+            }
         }
         driver.Click(zone, SaveLoadZone::kContinueId);
         ASSERT_FALSE(zone.IsShowingSaveFailure());
