@@ -29,16 +29,8 @@ TEST(IdBoundWalk, ABattleResumedAtTheLargestUnitIdAnnouncesEveryTurnAndPlaysOn) 
         ++announcing;
         if (announcer->GetScene() == nullptr || !announcer->GetScene()->HasWalker()) ++withoutWalker;
     });
-    // A skirmish left on the side's turn, whose start wrote the autosave.
-    int code = driver.Run([&](ProgramDriver& d) { ASSERT_TRUE(StartSkirmish(d)) << "state " << d.State(); });
-    ASSERT_EQ(code, 0);
     game::GameSlot saved;
-    {
-        ProfileFile file;
-        ASSERT_TRUE(file.Ready());
-        ASSERT_TRUE(file.Profile().ReadGameSlot(game::kAutosaveSlot, saved));
-        ASSERT_NE(FirstUnit(saved), nullptr);
-    }
+    ASSERT_NO_FATAL_FAILURE(StartSkirmishAndReadTheAutosave(driver, saved));
 
     struct Case {
         const char* name;
@@ -52,17 +44,12 @@ TEST(IdBoundWalk, ABattleResumedAtTheLargestUnitIdAnnouncesEveryTurnAndPlaysOn) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        {
-            ProfileFile file;
-            ASSERT_TRUE(file.Ready());
-            game::GameSlot slot = saved;
-            c.edit(slot);
-            file.Profile().WriteGameSlot(game::kAutosaveSlot, slot);
-            ASSERT_TRUE(file.Profile().Save());
-        }
+        game::GameSlot slot = saved;
+        c.edit(slot);
+        ASSERT_NO_FATAL_FAILURE(WriteTheAutosave(slot));
         announcing = 0;
         withoutWalker = 0;
-        code = driver.Run(
+        const int code = driver.Run(
             [&](ProgramDriver& d) {
                 ASSERT_TRUE(d.WaitFor([&d] { return d.IsHumanTurn(); }, 60 * kSeconds))
                     << "the resumed battle never let the player act; state " << d.State();

@@ -76,6 +76,22 @@ game::SavedUnit* FirstUnit(game::GameSlot& slot) {
     return nullptr;
 }
 
+void StartSkirmishAndReadTheAutosave(ProgramDriver& driver, game::GameSlot& saved) {
+    const int code = driver.Run([](ProgramDriver& d) { ASSERT_TRUE(StartSkirmish(d)) << "state " << d.State(); });
+    ASSERT_EQ(code, 0);
+    ProfileFile file;
+    ASSERT_TRUE(file.Ready());
+    ASSERT_TRUE(file.Profile().ReadGameSlot(game::kAutosaveSlot, saved));
+    ASSERT_NE(FirstUnit(saved), nullptr);
+}
+
+void WriteTheAutosave(const game::GameSlot& slot) {
+    ProfileFile file;
+    ASSERT_TRUE(file.Ready());
+    file.Profile().WriteGameSlot(game::kAutosaveSlot, slot);
+    ASSERT_TRUE(file.Profile().Save());
+}
+
 void ExpectSaidOnceAndNothingElse(ProgramDriver& driver, FrameAudit& audit, const std::string& line) {
     const std::string said = driver.Stderr();
     EXPECT_EQ(Count(said, line), 1) << said;

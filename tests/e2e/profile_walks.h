@@ -53,4 +53,10 @@ private:
     game::PlayerProfile profile_{blob_, store_};
 };
 
+// A skirmish started and the program closed on the side's first turn, whose start wrote the autosave: that
+// autosave, which holds at least one unit. Fails the test (fatally) when any step does.
+void StartSkirmishAndReadTheAutosave(ProgramDriver& driver, game::GameSlot& saved);
+// The slot written as the driver's next start finds the autosave.
+void WriteTheAutosave(const game::GameSlot& slot);
+
 }  // namespace e2e

@@ -373,11 +373,7 @@ TEST(SaveWalk, ASurrenderOnAFullDiskIsSaidOverTheMainMenu) {
     });
     EXPECT_EQ(code, 0);
     // The failed write is said on stderr too; nothing else may be.
-    const std::string failed = "tinmarch: the profile could not be written; it is kept in memory\n";
-    EXPECT_NE(driver.Stderr().find(failed), std::string::npos) << driver.Stderr();
-    for (const std::string& finding : audit.Findings()) {
-        if (finding + "\n" != "stderr: " + failed) ADD_FAILURE() << finding;
-    }
+    ExpectSaidOnceAndNothingElse(driver, audit, "tinmarch: the profile could not be written; it is kept in memory");
 }
 
 }  // namespace

@@ -135,15 +135,8 @@ INSTANTIATE_TEST_SUITE_P(StartNoticeWalk, ARunThatCannotSave, ::testing::ValuesI
 TEST(StartNoticeWalk, AnAutosaveThatCannotBeResumedSaysWhyOnTheMainMenu) {
     ProgramDriver driver;
     FrameAudit audit(driver);
-    // A skirmish left on the side's turn, whose start wrote the autosave.
-    int code = driver.Run([&](ProgramDriver& d) { ASSERT_TRUE(StartSkirmish(d)) << "state " << d.State(); });
-    ASSERT_EQ(code, 0);
     game::GameSlot saved;
-    {
-        ProfileFile file;
-        ASSERT_TRUE(file.Ready());
-        ASSERT_TRUE(file.Profile().ReadGameSlot(game::kAutosaveSlot, saved));
-    }
+    ASSERT_NO_FATAL_FAILURE(StartSkirmishAndReadTheAutosave(driver, saved));
     struct Case {
         const char* name;
         std::function<void(game::GameSlot&)> spoil;
@@ -174,15 +167,11 @@ TEST(StartNoticeWalk, AnAutosaveThatCannotBeResumedSaysWhyOnTheMainMenu) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        {
-            ProfileFile file;
-            game::GameSlot spoilt = saved;
-            c.spoil(spoilt);
-            file.Profile().WriteGameSlot(game::kAutosaveSlot, spoilt);
-            ASSERT_TRUE(file.Profile().Save());
-        }
+        game::GameSlot spoilt = saved;
+        c.spoil(spoilt);
+        ASSERT_NO_FATAL_FAILURE(WriteTheAutosave(spoilt));
         const std::size_t before = driver.Stderr().size();
-        code = driver.Run([&](ProgramDriver& d) {
+        const int code = driver.Run([&](ProgramDriver& d) {
             ExpectOnTheMainMenu(d, c.notice);
             EXPECT_EQ(d.GetGame().GetLevel(), nullptr);
             d.DumpPng(Png(std::string("refused_autosave_") + c.name));
@@ -198,19 +187,10 @@ TEST(StartNoticeWalk, AnAutosaveThatCannotBeResumedSaysWhyOnTheMainMenu) {
 // The next start of the driver's program says two notices, the lock that cannot be taken and an autosave that
 // cannot be resumed (a unit that used -3 actions), the second waiting behind the first over the main menu.
 void MakeAStartWithTwoNotices(ProgramDriver& driver) {
-    // A skirmish left on the side's turn, whose start wrote the autosave.
-    const int code = driver.Run([&](ProgramDriver& d) { ASSERT_TRUE(StartSkirmish(d)) << "state " << d.State(); });
-    ASSERT_EQ(code, 0);
-    {
-        ProfileFile file;
-        ASSERT_TRUE(file.Ready());
-        game::GameSlot slot;
-        ASSERT_TRUE(file.Profile().ReadGameSlot(game::kAutosaveSlot, slot));
-        ASSERT_NE(FirstUnit(slot), nullptr);
-        FirstUnit(slot)->actionsUsed = -3;
-        file.Profile().WriteGameSlot(game::kAutosaveSlot, slot);
-        ASSERT_TRUE(file.Profile().Save());
-    }
+    game::GameSlot slot;
+    ASSERT_NO_FATAL_FAILURE(StartSkirmishAndReadTheAutosave(driver, slot));
+    FirstUnit(slot)->actionsUsed = -3;
+    ASSERT_NO_FATAL_FAILURE(WriteTheAutosave(slot));
     // A link that leads back to itself in place of the lock file the runs before left: the lock cannot be
     // taken, by root too.
     const std::string lock = driver.Folder().File("data/Tinmarch/instance.lock");
