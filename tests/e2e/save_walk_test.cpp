@@ -243,6 +243,19 @@ int BannerTextPixels(const std::string& withBanner, const std::string& withoutBa
     return count;
 }
 
+// The banner says over the screen the player is on that the progress could not be saved, and its text shows
+// there, bright above any veil: pictures "<picture>.png" with the banner and "<picture>_later.png" after it.
+void ExpectAFailedWriteSaidOverTheScreen(ProgramDriver& d, const std::string& picture) {
+    EXPECT_TRUE(d.IsBannerShowing()) << "the failed write was not said on the banner";
+    // A write that may succeed later says so; the causes that keep every write off say their own words.
+    EXPECT_EQ(d.BannerText(), "Your progress could not be saved. The game goes on and tries again at the next save.");
+    d.Frames(5);  // the banner's text shows once it has opened
+    d.DumpPng(Png(picture));
+    ASSERT_TRUE(d.WaitFor([&d] { return !d.IsBannerShowing(); }, 10 * kSeconds));
+    d.DumpPng(Png(picture + "_later"));
+    EXPECT_GT(BannerTextPixels(Png(picture), Png(picture + "_later")), 200) << "the banner's text does not show";
+}
+
 // A save that cannot be written: the save screen says so and waits for Continue, its slot still showing the
 // game saved before; the autosave that fails at the next turn is said on the banner. After a restart the slot
 // holds the game saved before.
@@ -324,16 +337,7 @@ TEST(SaveWalk, AProfileThatCannotBeWrittenIsSaidOverThePauseMenu) {
         d.ClickAt(music.x + music.width / 5, music.y + music.height / 2);
         ASSERT_TRUE(d.Click(ZoneId::kSettings, game::SettingsZone::kDoneId));
         ASSERT_TRUE(d.WaitFor([&d] { return d.IsShown(ZoneId::kPause); }, 2 * kSeconds));
-        EXPECT_TRUE(d.IsBannerShowing()) << "the failed write was not said on the banner";
-        // A write that may succeed later says so; the causes that keep every write off say their own words.
-        EXPECT_EQ(d.BannerText(),
-                  "Your progress could not be saved. The game goes on and tries again at the next save.");
-        d.Frames(5);  // the banner's text shows once it has opened
-        d.DumpPng(Png("save_walk_failed_write_pause"));
-        ASSERT_TRUE(d.WaitFor([&d] { return !d.IsBannerShowing(); }, 10 * kSeconds));
-        d.DumpPng(Png("save_walk_failed_write_pause_later"));
-        EXPECT_GT(BannerTextPixels(Png("save_walk_failed_write_pause"), Png("save_walk_failed_write_pause_later")), 200)
-            << "the banner's text does not show over the pause menu";
+        ASSERT_NO_FATAL_FAILURE(ExpectAFailedWriteSaidOverTheScreen(d, "save_walk_failed_write_pause"));
         BlockProfileWrites(d, false);
         ASSERT_TRUE(d.Click(ZoneId::kPause, game::kPauseResume));
         d.Frames(5);
@@ -359,16 +363,8 @@ TEST(SaveWalk, ASurrenderOnAFullDiskIsSaidOverTheMainMenu) {
         BlockProfileWrites(d, true);
         SurrenderToTheMainMenu(d);
         EXPECT_EQ(d.GetGame().GetLevel(), nullptr);
-        EXPECT_TRUE(d.IsBannerShowing()) << "the failed write was not said over the main menu";
-        EXPECT_EQ(d.BannerText(),
-                  "Your progress could not be saved. The game goes on and tries again at the next save.");
-        d.Frames(5);  // the banner's text shows once it has opened
-        d.DumpPng(Png("save_walk_surrender_full_disk"));
-        ASSERT_TRUE(d.WaitFor([&d] { return !d.IsBannerShowing(); }, 10 * kSeconds));
-        d.DumpPng(Png("save_walk_surrender_full_disk_later"));
-        EXPECT_GT(BannerTextPixels(Png("save_walk_surrender_full_disk"), Png("save_walk_surrender_full_disk_later")),
-                  200)
-            << "the banner's text does not show over the main menu";
+        EXPECT_TRUE(d.IsShown(ZoneId::kMainMenu));
+        ASSERT_NO_FATAL_FAILURE(ExpectAFailedWriteSaidOverTheScreen(d, "save_walk_surrender_full_disk"));
         BlockProfileWrites(d, false);
     });
     EXPECT_EQ(code, 0);
