@@ -176,7 +176,8 @@ public:
         if (onResetClock) onResetClock();
     }
     void SayWhyLoadRefused() override { ++loadRefusalsSaid; }
-    void LeaveMenuNotices() override { ++menuNoticesLeft; }
+    // The notice queue is the game's: the comic tests that read it run over the real game.
+    void LeaveMenuNotices() override {}
 
     int state = 7;
     std::vector<int> states;
@@ -215,7 +216,6 @@ public:
     int clockResets = 0;
     std::function<void()> onResetClock;
     int loadRefusalsSaid = 0;
-    int menuNoticesLeft = 0;
 };
 
 // A campaign completed at the difficulties the test sets, with a selected mission folder, counting its map
